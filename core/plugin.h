@@ -1,0 +1,42 @@
+// What each plug-in supplies to the shared exports (core/plugin_exports.cpp). Every plug-in
+// defines these once; the exports call them directly.
+#pragma once
+
+#include <cstdint>
+
+#include "frame_request.h"
+#include "host_records.h"
+
+#if defined(_WIN32)
+#define PLUGIN_EXPORT extern "C"
+#else
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+PLUGIN_EXPORT int32_t vxDLLGetEffInfo(EffectInfo* info);
+PLUGIN_EXPORT int32_t vxDLLGetDefault(void* settings);
+PLUGIN_EXPORT int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight);
+
+// Byte size of the plug-in's settings record.
+extern const uint32_t kPluginSettingsSize;
+
+// Fills a settings record with the plug-in's default preset.
+void PluginLoadDefaults(void* settings);
+
+// Renders one frame from a decoded request; 1 when drawn, 0 when work memory is missing.
+int32_t PluginRenderFrame(const FrameSetup& frame);
+
+// Runs the options dialog modally on the request's settings record (Windows builds only).
+int32_t PluginShowDialog(const DialogRequest& request);
+
+// Copies string table entry id into buffer (at most size - 1 characters, always terminated);
+// returns the number of characters copied, 0 for an unknown id.
+int32_t LoadPluginString(uint32_t id, char* buffer, int32_t size);
+
+// The string table entries as the plug-in's own list (the same list the Windows resource
+// script compiles). Terminated by an entry with id 0.
+struct PluginString {
+    uint32_t id;
+    const char* text;
+};
+extern const PluginString kPluginStrings[];
