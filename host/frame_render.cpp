@@ -1,0 +1,97 @@
+#include "frame_render.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "host_error.h"
+
+int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, const Frame& to,
+                            Frame& out, float progress, FrameRect rect, int32_t halfHeight,
+                            void* settings) {
+    BITMAPINFOHEADER header;
+    std::memset(&header, 0, sizeof header);
+    header.biSize = sizeof header;
+    header.biWidth = out.width;
+    header.biHeight = out.height;  // positive: bottom-up rows
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biSizeImage = static_cast<uint32_t>(out.bits.size());
+
+    EffectRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.header = &header;
+    request.outputBits = out.bits.data();
+    request.fromBits = from.bits.data();
+    request.toBits = to.bits.data();
+    request.progress = progress;
+    request.rectX = rect.x;
+    request.rectY = rect.y;
+    request.rectWidth = rect.width;
+    request.rectHeight = rect.height;
+    request.settings = settings;
+    request.requestKind = kRequestKindFrame;
+    return plugin.applyEffect(1, &request, halfHeight);
+}
+
+Frame ExtractField(const Frame& frame, int32_t parity) {
+    Frame field = MakeFrame(frame.width, (frame.height - parity + 1) / 2);
+    for (int32_t r = 0; r < field.height; ++r) {
+        std::memcpy(StoredRow(field, r), StoredRow(frame, 2 * r + parity),
+                    static_cast<size_t>(frame.stride));
+    }
+    return field;
+}
+
+void WeaveField(const Frame& field, int32_t parity, Frame& frame) {
+    for (int32_t r = 0; r < field.height; ++r) {
+        std::memcpy(StoredRow(frame, 2 * r + parity), StoredRow(field, r),
+                    static_cast<size_t>(frame.stride));
+    }
+}
+
+FrameRect FieldRect(FrameRect rect, int32_t parity) {
+    // Field row i is frame row 2i + parity; keep the rows with y <= 2i + parity < y + height.
+    const int32_t first = (rect.y - parity + 1) / 2;
+    const int32_t last = (rect.y + rect.height - 1 - parity) >> 1;  // floor, also below 0
+    return FrameRect{rect.x, first, rect.width, std::max(0, last - first + 1)};
+}
+
+namespace {
+
+[[noreturn]] void FailDeclined(float progress) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the plug-in declined the frame at progress %.4f", progress);
+    Fail(text);
+}
+
+}  // namespace
+
+Frame RenderOutputFrame(const PluginLibrary& plugin, const FrameGeometry& geometry,
+                        const Frame& from, const Frame& to, const float progress[2],
+                        void* settings) {
+    Frame out = MakeFrame(geometry.width, geometry.height);
+    if (geometry.fields == FieldOrder::None) {
+        if (ApplyEffectToFrames(plugin, from, to, out, progress[0], geometry.rect,
+                                geometry.halfHeight ? 1 : 0, settings) == 0) {
+            FailDeclined(progress[0]);
+        }
+        return out;
+    }
+    const int32_t top = TopFieldParity(geometry.height);
+    const int32_t firstParity = geometry.fields == FieldOrder::TopFirst ? top : 1 - top;
+    for (int32_t f = 0; f < 2; ++f) {
+        const int32_t parity = f == 0 ? firstParity : 1 - firstParity;
+        const Frame fromField = ExtractField(from, parity);
+        const Frame toField = ExtractField(to, parity);
+        Frame outField = MakeFrame(fromField.width, fromField.height);
+        const FrameRect rect = FieldRect(geometry.rect, parity);
+        if (rect.height > 0 &&
+            ApplyEffectToFrames(plugin, fromField, toField, outField, progress[f], rect, 1,
+                                settings) == 0) {
+            FailDeclined(progress[f]);
+        }
+        WeaveField(outField, parity, out);
+    }
+    return out;
+}

@@ -1,0 +1,152 @@
+#include "output_sink.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+
+#include "contact_sheet.h"
+#include "host_error.h"
+#include "png_encoder.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    if (text.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Position and length of the "%d" or "%0Nd" field in pattern, and its width; false if none.
+bool FindNumberField(const std::string& pattern, size_t* at, size_t* length, int* width) {
+    for (size_t i = pattern.find('%'); i != std::string::npos; i = pattern.find('%', i + 1)) {
+        size_t j = i + 1;
+        while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) ++j;
+        if (j < pattern.size() && pattern[j] == 'd' && j - i <= 4) {
+            *at = i;
+            *length = j - i + 1;
+            *width = j > i + 1 ? std::stoi(pattern.substr(i + 1, j - i - 1)) : 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+OutputKind ChooseOutputKind(const std::string& path, const std::string& format, bool single) {
+    if (format == "sequence") return OutputKind::Sequence;
+    if (format == "gif") return OutputKind::Gif;
+    if (format == "mp4") return OutputKind::Mp4;
+    if (format == "sheet") return OutputKind::Sheet;
+    if (format == "png") return OutputKind::Still;
+    if (!format.empty()) {
+        FailUsage("--format: unknown format '" + format + "' (sequence, gif, mp4, sheet, png)");
+    }
+    size_t at, length;
+    int width;
+    if (EndsWith(path, ".gif")) return OutputKind::Gif;
+    if (EndsWith(path, ".mp4")) return OutputKind::Mp4;
+    if (EndsWith(path, ".png")) {
+        if (FindNumberField(path, &at, &length, &width)) return OutputKind::Sequence;
+        return single ? OutputKind::Still : OutputKind::Sheet;
+    }
+    FailUsage("cannot tell the output format from '" + path +
+              "' (use .gif, .mp4, .png, a name with %04d for a PNG sequence, or --format)");
+}
+
+std::string SequenceFrameName(const std::string& pattern, int64_t index) {
+    size_t at, length;
+    int width = 4;
+    std::string before = pattern, after;
+    if (FindNumberField(pattern, &at, &length, &width)) {
+        before = pattern.substr(0, at);
+        after = pattern.substr(at + length);
+    } else {
+        const size_t dot = pattern.rfind('.');
+        const size_t slash = pattern.rfind('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+            before = pattern.substr(0, dot);
+            after = pattern.substr(dot);
+        }
+        before += "_";
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "%0*lld", width, static_cast<long long>(index));
+    return before + number + after;
+}
+
+void OpenOutputSink(OutputSink& sink, OutputKind kind, const std::string& path,
+                    const VideoSettings& video, int32_t sheetColumns) {
+    sink.kind = kind;
+    sink.path = path;
+    sink.sheetColumns = sheetColumns;
+    switch (kind) {
+        case OutputKind::Sequence:
+            sink.files.emplace_back(SequenceFrameName(path, 0));
+            break;
+        case OutputKind::Gif:
+        case OutputKind::Mp4:
+            sink.files.emplace_back(path);
+            OpenVideoEncoder(sink.video, kind == OutputKind::Gif ? VideoFormat::Gif : VideoFormat::Mp4,
+                             sink.files[0].tempPath, path, video);
+            break;
+        case OutputKind::Sheet:
+        case OutputKind::Still:
+            sink.files.emplace_back(path);
+            break;
+    }
+}
+
+void WriteOutputFrame(OutputSink& sink, const Frame& frame, float progress) {
+    const auto start = std::chrono::steady_clock::now();
+    switch (sink.kind) {
+        case OutputKind::Sequence:
+            if (sink.written > 0) sink.files.emplace_back(SequenceFrameName(sink.path, sink.written));
+            WritePendingFile(sink.files.back(), EncodePng(frame));
+            break;
+        case OutputKind::Gif:
+        case OutputKind::Mp4:
+            EncodeVideoFrame(sink.video, frame);
+            break;
+        case OutputKind::Sheet:
+            sink.sheetFrames.push_back(frame);
+            sink.sheetProgress.push_back(progress);
+            break;
+        case OutputKind::Still:
+            WritePendingFile(sink.files.back(), EncodePng(frame));
+            break;
+    }
+    ++sink.written;
+    sink.encodeSeconds += SecondsSince(start);
+}
+
+void FinishOutputSink(OutputSink& sink) {
+    const auto start = std::chrono::steady_clock::now();
+    switch (sink.kind) {
+        case OutputKind::Gif:
+        case OutputKind::Mp4:
+            FinishVideoEncoder(sink.video);
+            break;
+        case OutputKind::Sheet: {
+            const int32_t columns = sink.sheetColumns > 0
+                                        ? sink.sheetColumns
+                                        : SheetColumns(static_cast<int32_t>(sink.sheetFrames.size()));
+            WritePendingFile(sink.files[0], EncodePng(MakeContactSheet(sink.sheetFrames,
+                                                                       sink.sheetProgress, columns)));
+            break;
+        }
+        case OutputKind::Sequence:
+        case OutputKind::Still:
+            break;
+    }
+    for (PendingFile& file : sink.files) CommitPendingFile(file);
+    sink.encodeSeconds += SecondsSince(start);
+}

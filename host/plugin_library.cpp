@@ -1,0 +1,153 @@
+#include "plugin_library.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "host_error.h"
+
+#ifndef VFXHOST_PLUGIN_DIR
+#define VFXHOST_PLUGIN_DIR ""
+#endif
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string ProgramFolder() {
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return "";
+    std::string path(buffer, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+std::vector<std::string> LibrariesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = readdir(dir)) {
+        if (EndsWith(entry->d_name, ".so")) names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+}  // namespace
+
+namespace {
+
+// Loads the library and resolves the exports; on failure returns false with the reason.
+bool TryOpenPluginLibrary(const std::string& path, PluginLibrary* library, std::string* reason) {
+    library->path = path;
+    // A name without a slash would make dlopen search the library path instead of the file.
+    const std::string openName = path.find('/') == std::string::npos ? "./" + path : path;
+    library->handle = dlopen(openName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library->handle == nullptr) {
+        *reason = dlerror();
+        return false;
+    }
+    library->getEffInfo = reinterpret_cast<GetEffInfoExport>(dlsym(library->handle, "vxDLLGetEffInfo"));
+    library->getDefault = reinterpret_cast<GetDefaultExport>(dlsym(library->handle, "vxDLLGetDefault"));
+    library->applyEffect =
+        reinterpret_cast<ApplyEffectExport>(dlsym(library->handle, "vxDLLApplyEffect"));
+    if (library->getEffInfo == nullptr || library->getDefault == nullptr ||
+        library->applyEffect == nullptr) {
+        ClosePluginLibrary(*library);
+        *reason = "it lacks an export (needs vxDLLGetEffInfo, vxDLLGetDefault, vxDLLApplyEffect)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PluginLibrary OpenPluginLibrary(const std::string& path) {
+    if (!FileExists(path)) Fail("plug-in " + FileErrorText(path));
+    PluginLibrary library;
+    std::string reason;
+    if (!TryOpenPluginLibrary(path, &library, &reason)) {
+        Fail("cannot load plug-in " + path + ": " + reason);
+    }
+    return library;
+}
+
+void ClosePluginLibrary(PluginLibrary& library) {
+    if (library.handle != nullptr) dlclose(library.handle);
+    library.handle = nullptr;
+    library.getEffInfo = nullptr;
+    library.getDefault = nullptr;
+    library.applyEffect = nullptr;
+}
+
+EffectInfo QueryEffectInfo(const PluginLibrary& library) {
+    EffectInfo info;
+    std::memset(&info, 0, sizeof info);
+    library.getEffInfo(&info);
+    // The plug-in terminates its texts; the last byte is forced anyway so a faulty one cannot
+    // make the host read past a field.
+    info.makerName[sizeof info.makerName - 1] = '\0';
+    info.effectKey[sizeof info.effectKey - 1] = '\0';
+    info.effectName[sizeof info.effectName - 1] = '\0';
+    return info;
+}
+
+std::vector<std::string> PluginFolders(const std::string& folderOption) {
+    std::vector<std::string> folders;
+    if (!folderOption.empty()) folders.push_back(folderOption);
+    if (const char* env = std::getenv("VFXHOST_PLUGINS"); env != nullptr && *env != '\0') {
+        folders.push_back(env);
+    }
+    const std::string programFolder = ProgramFolder();
+    if (!programFolder.empty()) folders.push_back(programFolder + "/plugins");
+    if (*VFXHOST_PLUGIN_DIR != '\0') folders.push_back(VFXHOST_PLUGIN_DIR);
+    return folders;
+}
+
+PluginLibrary FindPlugin(const std::string& nameOrPath, const std::string& folderOption) {
+    if (nameOrPath.find('/') != std::string::npos || EndsWith(nameOrPath, ".so")) {
+        return OpenPluginLibrary(nameOrPath);
+    }
+    std::vector<std::string> found;
+    const std::vector<std::string> folders = PluginFolders(folderOption);
+    for (const std::string& folder : folders) {
+        for (const std::string& file : LibrariesIn(folder)) {
+            const std::string stem = file.substr(0, file.size() - 3);
+            const std::string path = folder + "/" + file;
+            if (SameText(stem, nameOrPath)) return OpenPluginLibrary(path);
+            PluginLibrary library;
+            std::string reason;
+            if (!TryOpenPluginLibrary(path, &library, &reason)) continue;  // not a plug-in
+            const EffectInfo info = QueryEffectInfo(library);
+            if (SameText(info.effectName, nameOrPath) || SameText(info.effectKey, nameOrPath)) {
+                return library;
+            }
+            ClosePluginLibrary(library);
+            found.push_back(stem + " (" + info.effectName + ")");
+        }
+    }
+    std::string where;
+    for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;
+    std::string known;
+    for (const std::string& name : found) known += (known.empty() ? "" : ", ") + name;
+    Fail("no plug-in named '" + nameOrPath + "' in " + (where.empty() ? "any folder" : where) +
+         (known.empty() ? "" : " (found: " + known + ")"));
+}

@@ -1,0 +1,76 @@
+#include "render_queue.h"
+
+#include <chrono>
+
+#include "host_error.h"
+
+RenderQueue::RenderQueue(const PluginLibrary& plugin, const FrameGeometry& geometry,
+                         const std::vector<uint8_t>& settings, int32_t threads)
+    : plugin_(plugin), geometry_(geometry) {
+    for (int32_t i = 0; i < threads; ++i) workers_.emplace_back(&RenderQueue::Work, this, settings);
+}
+
+RenderQueue::~RenderQueue() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    jobReady_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void RenderQueue::Submit(RenderJob job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.emplace_back(submitted_++, std::move(job));
+    }
+    jobReady_.notify_one();
+}
+
+Frame RenderQueue::Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    frameReady_.wait(lock, [&] { return failed_ || done_.count(taken_) != 0; });
+    if (failed_) throw HostError(failure_, kStatusFailure);
+    Frame frame = std::move(done_[taken_]);
+    done_.erase(taken_++);
+    return frame;
+}
+
+void RenderQueue::Work(std::vector<uint8_t> settings) {
+    for (;;) {
+        std::pair<int64_t, RenderJob> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            jobReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        Frame frame;
+        std::string failure;
+        try {
+            frame = RenderOutputFrame(plugin_, geometry_, *job.second.from, *job.second.to,
+                                      job.second.progress, settings.data());
+        } catch (const std::exception& error) {  // HostError, or memory running out
+            failure = error.what();
+        }
+        renderNanoseconds_ += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - start).count();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure.empty() && !failed_) {
+                failed_ = true;
+                failure_ = failure;
+            }
+            done_[job.first] = std::move(frame);
+        }
+        frameReady_.notify_all();
+    }
+}
+
+int32_t WorkerCount(int32_t option) {
+    if (option > 0) return option;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int32_t>(cores);
+}

@@ -1,0 +1,64 @@
+#include "run_setup.h"
+
+#include <cstdio>
+
+#include "host_error.h"
+
+void LoadEffect(LoadedEffect& effect, const std::string& nameOrPath, const CommandLine& line) {
+    effect.plugin = FindPlugin(nameOrPath, line.pluginFolder);
+    effect.info = QueryEffectInfo(effect.plugin);
+    effect.identity = IdentifyEffect(effect.info, effect.plugin.path);
+    effect.settings = BuildSettings(effect.plugin, effect.identity, line.settings);
+    SaveSettingsIfAsked(effect.settings, line.settings);
+}
+
+FrameGeometry MakeGeometry(const CommandLine& line, int32_t width, int32_t height) {
+    FrameGeometry geometry{width, height, FrameRect{0, 0, width, height}, line.halfHeight,
+                           line.fields};
+    if (line.rectGiven) {
+        const FrameRect& r = line.rect;
+        if (static_cast<int64_t>(r.x) + r.width > width ||
+            static_cast<int64_t>(r.y) + r.height > height) {
+            FailUsage("--rect " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                      std::to_string(r.width) + "," + std::to_string(r.height) +
+                      " does not fit the " + std::to_string(width) + "x" +
+                      std::to_string(height) + " frame");
+        }
+        geometry.rect = r;
+    }
+    if (line.fields != FieldOrder::None) {
+        if (height < 2) FailUsage("--fields needs frames at least two rows high");
+        if (line.halfHeight) FailUsage("--fields sets halfHeight itself; leave out --half-height");
+    }
+    return geometry;
+}
+
+void WriteFinishedFrames(OrderedRender& render, bool all) {
+    while (render.queue.Waiting() > (all ? 0 : render.window - 1)) {
+        const Frame frame = render.queue.Take();
+        WriteOutputFrame(render.sink, frame, render.labels[static_cast<size_t>(render.done)]);
+        UpdateProgress(render.bar, ++render.done);
+    }
+}
+
+void SubmitFrame(OrderedRender& render, RenderJob job) {
+    render.labels.push_back(job.progress[0]);
+    render.queue.Submit(std::move(job));
+    WriteFinishedFrames(render, false);
+}
+
+void PrintTiming(const CommandLine& line, int64_t frames, int32_t width, int32_t height,
+                 double totalSeconds, double readSeconds, const RenderQueue& queue,
+                 const OutputSink& sink) {
+    if (!line.timing) return;
+    const double render = queue.RenderSeconds();
+    const double perFrame = frames > 0 ? 1000.0 * render / static_cast<double>(frames) : 0;
+    const double encodePerFrame =
+        frames > 0 ? 1000.0 * sink.encodeSeconds / static_cast<double>(frames) : 0;
+    std::fprintf(stderr,
+                 "timing: %lld frames %dx%d in %.2f s: reading and preparing %.2f s, rendering "
+                 "%.2f s over %d threads (%.1f ms a frame), encoding and writing %.2f s "
+                 "(%.1f ms a frame)\n",
+                 static_cast<long long>(frames), width, height, totalSeconds, readSeconds, render,
+                 queue.ThreadCount(), perFrame, sink.encodeSeconds, encodePerFrame);
+}

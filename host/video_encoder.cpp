@@ -1,0 +1,215 @@
+#include "video_encoder.h"
+
+#include <algorithm>
+
+#include "ffmpeg_util.h"
+#include "host_error.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// One palette per frame, so the start and end pictures each get their own colours; ordered
+// dithering keeps still areas still from frame to frame.
+constexpr char kGifFilter[] =
+    "split[a][b];[a]palettegen=stats_mode=single:max_colors=256[p];"
+    "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3";
+
+[[noreturn]] void FailVideo(const VideoEncoder& encoder, const std::string& reason) {
+    Fail("cannot write " + encoder.name + ": " + reason);
+}
+
+void Check(const VideoEncoder& encoder, int result) {
+    if (result < 0) FailVideo(encoder, AvErrorText(result));
+}
+
+void WritePackets(VideoEncoder& encoder) {
+    for (;;) {
+        const int received = avcodec_receive_packet(encoder.codec, encoder.packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
+        Check(encoder, received);
+        av_packet_rescale_ts(encoder.packet, encoder.codec->time_base, encoder.stream->time_base);
+        encoder.packet->stream_index = encoder.stream->index;
+        Check(encoder, av_interleaved_write_frame(encoder.muxer, encoder.packet));
+    }
+}
+
+void SendToCodec(VideoEncoder& encoder, AVFrame* frame) {
+    Check(encoder, avcodec_send_frame(encoder.codec, frame));
+    WritePackets(encoder);
+}
+
+// Passes every frame the palette filter has ready on to the gif encoder.
+void DrainFilter(VideoEncoder& encoder) {
+    for (;;) {
+        const int received = av_buffersink_get_frame(encoder.sink, encoder.filtered);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
+        Check(encoder, received);
+        encoder.filtered->pict_type = AV_PICTURE_TYPE_NONE;
+        SendToCodec(encoder, encoder.filtered);
+        av_frame_unref(encoder.filtered);
+    }
+}
+
+void OpenGifFilter(VideoEncoder& encoder, const VideoSettings& settings) {
+    encoder.graph = avfilter_graph_alloc();
+    if (encoder.graph == nullptr) FailVideo(encoder, "out of memory");
+    const std::string sourceArgs =
+        "video_size=" + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+        ":pix_fmt=bgr24:time_base=" +
+        std::to_string(settings.rateDen) + "/" + std::to_string(settings.rateNum) +
+        ":pixel_aspect=1/1";
+    Check(encoder, avfilter_graph_create_filter(&encoder.source, avfilter_get_by_name("buffer"),
+                                                "in", sourceArgs.c_str(), nullptr, encoder.graph));
+    Check(encoder, avfilter_graph_create_filter(&encoder.sink, avfilter_get_by_name("buffersink"),
+                                                "out", nullptr, nullptr, encoder.graph));
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = encoder.source;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = encoder.sink;
+    const int parsed = avfilter_graph_parse_ptr(encoder.graph, kGifFilter, &inputs, &outputs, nullptr);
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    Check(encoder, parsed);
+    Check(encoder, avfilter_graph_config(encoder.graph, nullptr));
+}
+
+void OpenCodec(VideoEncoder& encoder, const VideoSettings& settings) {
+    const bool gif = encoder.format == VideoFormat::Gif;
+    const AVCodec* codec = gif ? avcodec_find_encoder(AV_CODEC_ID_GIF)
+                               : avcodec_find_encoder_by_name("libx264");
+    if (codec == nullptr) {
+        FailVideo(encoder, gif ? "this FFmpeg has no gif encoder"
+                               : "this FFmpeg has no libx264 encoder (H.264)");
+    }
+    encoder.codec = avcodec_alloc_context3(codec);
+    if (encoder.codec == nullptr) FailVideo(encoder, "out of memory");
+    AVCodecContext* context = encoder.codec;
+    context->width = settings.width;
+    context->height = settings.height;
+    context->time_base = AVRational{settings.rateDen, settings.rateNum};
+    context->framerate = AVRational{settings.rateNum, settings.rateDen};
+    context->sample_aspect_ratio = AVRational{1, 1};
+    if (gif) {
+        context->pix_fmt = AV_PIX_FMT_PAL8;
+    } else {
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->color_range = AVCOL_RANGE_MPEG;
+        context->colorspace = AVCOL_SPC_BT709;
+        context->color_primaries = AVCOL_PRI_BT709;
+        context->color_trc = AVCOL_TRC_BT709;
+        av_opt_set(context->priv_data, "preset", settings.speed.c_str(), 0);
+        av_opt_set(context->priv_data, "crf", std::to_string(settings.crf).c_str(), 0);
+    }
+    if (encoder.muxer->oformat->flags & AVFMT_GLOBALHEADER) {
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    Check(encoder, avcodec_open2(context, codec, nullptr));
+}
+
+}  // namespace
+
+VideoEncoder::~VideoEncoder() {
+    avfilter_graph_free(&graph);
+    sws_freeContext(scaler);
+    av_packet_free(&packet);
+    av_frame_free(&filtered);
+    av_frame_free(&picture);
+    avcodec_free_context(&codec);
+    if (muxer != nullptr) {
+        if (muxer->pb != nullptr) avio_closep(&muxer->pb);
+        avformat_free_context(muxer);
+    }
+}
+
+void OpenVideoEncoder(VideoEncoder& encoder, VideoFormat format, const std::string& path,
+                      const std::string& name, const VideoSettings& settings) {
+    encoder.format = format;
+    encoder.name = name;
+    const bool gif = format == VideoFormat::Gif;
+    if (!gif && (settings.width % 2 != 0 || settings.height % 2 != 0)) {
+        Fail("cannot write " + name + ": MP4 output needs an even width and height (the frames are " +
+             std::to_string(settings.width) + "x" + std::to_string(settings.height) + ")");
+    }
+    Check(encoder, avformat_alloc_output_context2(&encoder.muxer, nullptr, gif ? "gif" : "mp4",
+                                                  path.c_str()));
+    OpenCodec(encoder, settings);
+    encoder.stream = avformat_new_stream(encoder.muxer, nullptr);
+    encoder.picture = av_frame_alloc();
+    encoder.filtered = av_frame_alloc();
+    encoder.packet = av_packet_alloc();
+    if (encoder.stream == nullptr || encoder.picture == nullptr || encoder.filtered == nullptr ||
+        encoder.packet == nullptr) {
+        FailVideo(encoder, "out of memory");
+    }
+    encoder.stream->time_base = encoder.codec->time_base;
+    encoder.stream->avg_frame_rate = encoder.codec->framerate;
+    Check(encoder, avcodec_parameters_from_context(encoder.stream->codecpar, encoder.codec));
+
+    AVFrame* picture = encoder.picture;
+    picture->width = settings.width;
+    picture->height = settings.height;
+    picture->format = gif ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
+    Check(encoder, av_frame_get_buffer(picture, 0));
+    if (gif) {
+        OpenGifFilter(encoder, settings);
+    } else {
+        encoder.scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR24,
+                                        settings.width, settings.height, AV_PIX_FMT_YUV420P,
+                                        SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                                        nullptr, nullptr, nullptr);
+        if (encoder.scaler == nullptr) FailVideo(encoder, "cannot convert to YUV 4:2:0");
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(encoder.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+
+    const int opened = avio_open(&encoder.muxer->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0) Fail("cannot write " + name + ": " + AvErrorText(opened));
+    AVDictionary* options = nullptr;
+    if (!gif) av_dict_set(&options, "movflags", "+faststart", 0);
+    const int written = avformat_write_header(encoder.muxer, &options);
+    av_dict_free(&options);
+    Check(encoder, written);
+    encoder.headerWritten = true;
+}
+
+void EncodeVideoFrame(VideoEncoder& encoder, const Frame& frame) {
+    AVFrame* picture = encoder.picture;
+    Check(encoder, av_frame_make_writable(picture));
+    picture->pts = encoder.nextPts++;
+    if (encoder.format == VideoFormat::Gif) {
+        for (int32_t t = 0; t < frame.height; ++t) {
+            std::copy(PictureRow(frame, t), PictureRow(frame, t) + 3 * frame.width,
+                      picture->data[0] + static_cast<ptrdiff_t>(t) * picture->linesize[0]);
+        }
+        Check(encoder, av_buffersrc_add_frame_flags(encoder.source, picture,
+                                                    AV_BUFFERSRC_FLAG_KEEP_REF));
+        DrainFilter(encoder);
+        return;
+    }
+    // The last stored row with a negative stride reads the bottom-up frame top row first.
+    const uint8_t* source[4] = {PictureRow(frame, 0), nullptr, nullptr, nullptr};
+    const int sourceStride[4] = {-frame.stride, 0, 0, 0};
+    sws_scale(encoder.scaler, source, sourceStride, 0, frame.height, picture->data,
+              picture->linesize);
+    SendToCodec(encoder, picture);
+}
+
+void FinishVideoEncoder(VideoEncoder& encoder) {
+    if (encoder.format == VideoFormat::Gif) {
+        Check(encoder, av_buffersrc_add_frame_flags(encoder.source, nullptr, 0));
+        DrainFilter(encoder);
+    }
+    SendToCodec(encoder, nullptr);
+    Check(encoder, av_write_trailer(encoder.muxer));
+    Check(encoder, avio_closep(&encoder.muxer->pb));
+}

@@ -1,0 +1,77 @@
+// Bad input: a one-line error naming the file or option, a non-zero exit status, and no output
+// left behind, complete-looking or partial.
+#include <gtest/gtest.h>
+
+#include "host_test_util.h"
+#include "pending_file.h"
+#include "png_encoder.h"
+
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;  // part of the error line
+};
+
+class BadInput : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(BadInput, FailsWithOneLineAndLeavesNoOutput) {
+    const ErrorCase& c = GetParam();
+    ScratchFolder folder;
+    WriteWholeFile(folder.Path("a.png"), EncodePng(PatternFrame(16, 10, 1)));
+    WriteWholeFile(folder.Path("b.png"), EncodePng(PatternFrame(16, 10, 2)));
+    WriteWholeFile(folder.Path("small.png"), EncodePng(PatternFrame(8, 6, 3)));
+    WriteWholeFile(folder.Path("text.png"), std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    WriteWholeFile(folder.Path("short.bin"), std::vector<uint8_t>(39, 0));
+    WriteWholeFile(folder.Path("foreign.bin"), std::vector<uint8_t>(8, 0));
+    const std::vector<std::string> before = folder.Files();
+
+    const RunResult run = RunHost(folder.path, c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("vfxhost: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(folder.Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInput,
+    ::testing::Values(
+        ErrorCase{"missingPicture", {"render", "a.png", "gone.png", "-o", "o.gif"}, 1, "gone.png"},
+        ErrorCase{"notAPicture", {"render", "text.png", "b.png", "-o", "o.gif"}, 1, "cannot read text.png"},
+        ErrorCase{"sizesDiffer", {"render", "a.png", "small.png", "-o", "o.gif"}, 1,
+                  "picture small.png is 8x6 but the frames are 16x10 (use --scale"},
+        ErrorCase{"unknownPreset", {"render", "-p", "wobble", "-o", "o.gif"}, 2, "unknown preset 'wobble'"},
+        ErrorCase{"presetIndex", {"render", "-p", "7", "-o", "o.gif"}, 2, "unknown preset '7'"},
+        ErrorCase{"unknownField", {"render", "--set", "colums=3", "-o", "o.gif"}, 2, "unknown field 'colums'"},
+        ErrorCase{"badNumber", {"render", "--set", "duration=fast", "-o", "o.gif"}, 2,
+                  "'fast' is not a number"},
+        ErrorCase{"badWholeNumber", {"render", "--set", "columns=2.5", "-o", "o.gif"}, 2,
+                  "'2.5' is not a whole number"},
+        ErrorCase{"noEquals", {"render", "--set", "columns", "-o", "o.gif"}, 2, "expected FIELD=VALUE"},
+        ErrorCase{"badOptionValue", {"render", "--fps", "fast", "-o", "o.gif"}, 2, "--fps: 'fast'"},
+        ErrorCase{"unknownOption", {"render", "--colour", "-o", "o.gif"}, 2, "unknown option --colour"},
+        ErrorCase{"optionOfAnotherCommand", {"render", "--overlap", "1", "-o", "o.gif"}, 2,
+                  "--overlap does not apply to render"},
+        ErrorCase{"unwritableOutput", {"render", "--size", "8x8", "-o", "no/such/o.gif"}, 1,
+                  "cannot write no/such/o.gif"},
+        ErrorCase{"unknownOutputKind", {"render", "-o", "o.avi"}, 2, "cannot tell the output format"},
+        ErrorCase{"settingsOfAnotherSize", {"render", "--settings", "short.bin", "-o", "o.gif"}, 1,
+                  "short.bin holds 39 bytes; a Cuboids settings record has 40"},
+        ErrorCase{"missingSettings", {"render", "--settings", "none.bin", "-o", "o.gif"}, 1, "none.bin"},
+        ErrorCase{"rectangleTooBig", {"render", "a.png", "b.png", "--rect", "10,0,8,4", "-o", "o.gif"}, 2,
+                  "--rect 10,0,8,4 does not fit the 16x10 frame"},
+        ErrorCase{"oddMp4", {"render", "--size", "15x9", "-o", "o.mp4"}, 1, "even width and height"},
+        ErrorCase{"unknownPlugin", {"render", "-e", "sparkles", "-o", "o.gif"}, 1, "no plug-in named 'sparkles'"},
+        ErrorCase{"missingPluginFile", {"info", "./nowhere.so"}, 1, "nowhere.so"},
+        ErrorCase{"onePicture", {"render", "a.png", "-o", "o.gif"}, 2, "two pictures"},
+        ErrorCase{"clipShorterThanOverlap", {"join", "a.png", "b.png", "--still", "0.2", "-o", "o.mp4"}, 1,
+                  "a.png is shorter (5 frames) than the overlap (25 frames)"},
+        // The probe declines frames whose record lacks its marker: the video started is removed.
+        ErrorCase{"declinedFrame", {"render", "-e", PROBE_PLUGIN_PATH, "--settings", "foreign.bin", "--size",
+                                     "8x8", "-o", "o.mp4"}, 1, "the plug-in declined the frame at progress 0.0000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "host_test_util.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/host_records.h"
+#include "media_reader.h"
+
+namespace {
+
+std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments) {
+    std::string command = "cd " + Quote(folder) + " && " + Quote(VFXHOST_PATH);
+    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    const std::string out = folder + "/.stdout", err = folder + "/.stderr";
+    command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(out), ReadText(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return result;
+}
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vfxhost_test_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(path); }
+
+std::vector<std::string> ScratchFolder::Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        if (entry.is_regular_file()) {
+            names.push_back(std::filesystem::relative(entry.path(), path).string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<Frame> ReadAllFrames(const std::string& path) {
+    MediaReader reader;
+    OpenMedia(reader, path);
+    std::vector<Frame> frames;
+    Frame frame;
+    double seconds;
+    while (ReadMediaFrame(reader, reader.width, reader.height, &frame, &seconds)) {
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+DirectPlugin::DirectPlugin(const std::string& path) {
+    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) throw std::runtime_error("cannot open " + path);
+}
+
+DirectPlugin::~DirectPlugin() { dlclose(handle); }
+
+std::vector<uint8_t> DirectPlugin::Defaults(size_t size) const {
+    auto getDefault = reinterpret_cast<int32_t (*)(void*)>(dlsym(handle, "vxDLLGetDefault"));
+    std::vector<uint8_t> record(size, 0);
+    getDefault(record.data());
+    return record;
+}
+
+Frame DirectPlugin::Render(const Frame& from, const Frame& to, float progress,
+                           std::vector<uint8_t>& settings, int32_t halfHeight) const {
+    auto apply = reinterpret_cast<int32_t (*)(int32_t, void*, int32_t)>(dlsym(handle, "vxDLLApplyEffect"));
+    Frame out = MakeFrame(from.width, from.height);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = from.width;
+    header.biHeight = from.height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    EffectRequest request{};
+    request.header = &header;
+    request.outputBits = out.bits.data();
+    request.fromBits = from.bits.data();
+    request.toBits = to.bits.data();
+    request.progress = progress;
+    request.rectWidth = from.width;
+    request.rectHeight = from.height;
+    request.settings = settings.data();
+    if (apply(1, &request, halfHeight) != 1) throw std::runtime_error("frame declined");
+    return out;
+}
+
+std::string BuildPlugin(const std::string& name) { return std::string(PLUGIN_FOLDER) + "/" + name + ".so"; }
+
+std::string ProbePlugin() { return PROBE_PLUGIN_PATH; }
+
+Frame PatternFrame(int32_t width, int32_t height, int32_t seed) {
+    Frame frame = MakeFrame(width, height);
+    for (int32_t r = 0; r < height; ++r) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = StoredRow(frame, r) + 3 * x;
+            pixel[0] = static_cast<uint8_t>(x * 7 + seed * 31);
+            pixel[1] = static_cast<uint8_t>(r * 11 + seed * 17);
+            pixel[2] = static_cast<uint8_t>((x + r) * 5 + seed);
+        }
+    }
+    return frame;
+}
+
+const uint8_t* PixelFromTop(const Frame& frame, int32_t x, int32_t t) {
+    return PictureRow(frame, t) + 3 * x;
+}

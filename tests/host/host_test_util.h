@@ -1,0 +1,55 @@
+// Helpers for the tests of vfxhost: running the program, a scratch folder, reading outputs
+// back with FFmpeg, and calling a plug-in directly, the way the editor does, for comparison.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs vfxhost with the arguments in folder (its working directory).
+RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments);
+
+// A fresh folder under the system's temporary folder, removed when the object goes.
+struct ScratchFolder {
+    ScratchFolder();
+    ~ScratchFolder();
+    std::string Path(const std::string& name) const { return path + "/" + name; }
+    // Names of the files in the folder, sorted.
+    std::vector<std::string> Files() const;
+    std::string path;
+};
+
+// Every frame of a picture or video file at its own size.
+std::vector<Frame> ReadAllFrames(const std::string& path);
+
+// A plug-in library opened by the test itself.
+struct DirectPlugin {
+    explicit DirectPlugin(const std::string& path);
+    ~DirectPlugin();
+    // vxDLLGetDefault into a record of size bytes.
+    std::vector<uint8_t> Defaults(size_t size) const;
+    // One frame request on whole frames, output starting black.
+    Frame Render(const Frame& from, const Frame& to, float progress,
+                 std::vector<uint8_t>& settings, int32_t halfHeight) const;
+    void* handle;
+};
+
+// Path of a real plug-in of the build by file name (morvak20, morvak18).
+std::string BuildPlugin(const std::string& name);
+
+// Path of the probe plug-in.
+std::string ProbePlugin();
+
+// A picture with a distinct colour in every pixel (depends on seed).
+Frame PatternFrame(int32_t width, int32_t height, int32_t seed);
+
+// Pixel (x, t) with t counted from the top, as {blue, green, red}.
+const uint8_t* PixelFromTop(const Frame& frame, int32_t x, int32_t t);
