@@ -160,7 +160,15 @@ void Store(CommandLine& line, const std::string& name, const std::string& value)
     else if (name == "overlap-frames") line.overlapFrames = ParseInt(name, value, 1, 1000000);
     else if (name == "still") line.still = ParseNumber(name, value, 0, 36000);
     else if (name == "crf") line.crf = ParseInt(name, value, 0, 51);
-    else if (name == "speed") line.speed = value;
+    else if (name == "speed") {
+        static const std::string kPresets =
+            " ultrafast superfast veryfast faster fast medium slow slower veryslow placebo ";
+        if (value.empty() || value.find(' ') != std::string::npos ||
+            kPresets.find(" " + value + " ") == std::string::npos) {
+            FailUsage("--speed: '" + value + "' is not an x264 preset (" + kPresets.substr(1, kPresets.size() - 2) + ")");
+        }
+        line.speed = value;
+    }
     else if (name == "sheet-columns") line.sheetColumns = ParseInt(name, value, 1, 1000);
 }
 

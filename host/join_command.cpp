@@ -66,13 +66,7 @@ int RunJoin(const CommandLine& line) {
                                 ? line.overlapFrames
                                 : std::max<int64_t>(1, std::llround(line.overlap * rate));
 
-    VideoSettings video;
-    video.width = width;
-    video.height = height;
-    video.rateNum = rateNum;
-    video.rateDen = rateDen;
-    video.crf = line.crf;
-    video.speed = line.speed;
+    const VideoSettings video = MakeVideoSettings(line, width, height, rateNum, rateDen);
     OutputSink sink;
     OpenOutputSink(sink, kind, line.output, video, 0);
 

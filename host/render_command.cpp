@@ -88,13 +88,7 @@ int RunRender(const CommandLine& line) {
         progress[0] = {line.at, static_cast<float>(fields ? line.at + step : line.at)};
     }
 
-    VideoSettings video;
-    video.width = width;
-    video.height = height;
-    video.rateNum = line.rateNum;
-    video.rateDen = line.rateDen;
-    video.crf = line.crf;
-    video.speed = line.speed;
+    const VideoSettings video = MakeVideoSettings(line, width, height, line.rateNum, line.rateDen);
     OutputSink sink;
     OpenOutputSink(sink, kind, line.output, video, line.sheetColumns);
     const double readSeconds =

@@ -33,6 +33,20 @@ FrameGeometry MakeGeometry(const CommandLine& line, int32_t width, int32_t heigh
     return geometry;
 }
 
+VideoSettings MakeVideoSettings(const CommandLine& line, int32_t width, int32_t height,
+                                int32_t rateNum, int32_t rateDen) {
+    VideoSettings video;
+    video.width = width;
+    video.height = height;
+    video.rateNum = rateNum;
+    video.rateDen = rateDen;
+    video.crf = line.crf;
+    video.speed = line.speed;
+    video.interlaced = line.fields != FieldOrder::None;
+    video.topFieldFirst = line.fields != FieldOrder::BottomFirst;
+    return video;
+}
+
 void WriteFinishedFrames(OrderedRender& render, bool all) {
     while (render.queue.Waiting() > (all ? 0 : render.window - 1)) {
         const Frame frame = render.queue.Take();

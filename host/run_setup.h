@@ -47,6 +47,10 @@ struct OrderedRender {
 void SubmitFrame(OrderedRender& render, RenderJob job);
 void WriteFinishedFrames(OrderedRender& render, bool all);
 
+// The video settings of the options for frames of width x height at rateNum / rateDen.
+VideoSettings MakeVideoSettings(const CommandLine& line, int32_t width, int32_t height,
+                                int32_t rateNum, int32_t rateDen);
+
 // Prints the timing line on --timing.
 void PrintTiming(const CommandLine& line, int64_t frames, int32_t width, int32_t height,
                  double totalSeconds, double readSeconds, const RenderQueue& queue,

@@ -107,6 +107,11 @@ void OpenCodec(VideoEncoder& encoder, const VideoSettings& settings) {
         context->colorspace = AVCOL_SPC_BT709;
         context->color_primaries = AVCOL_PRI_BT709;
         context->color_trc = AVCOL_TRC_BT709;
+        if (settings.interlaced) {
+            // Encoded as interlaced, so the fields are kept apart and players know the order.
+            context->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+            context->field_order = settings.topFieldFirst ? AV_FIELD_TT : AV_FIELD_BB;
+        }
         av_opt_set(context->priv_data, "preset", settings.speed.c_str(), 0);
         av_opt_set(context->priv_data, "crf", std::to_string(settings.crf).c_str(), 0);
     }

@@ -23,6 +23,8 @@ struct VideoSettings {
     int32_t rateNum = 25, rateDen = 1;  // frames a second as a fraction
     int32_t crf = 18;                   // MP4 quality: lower is better and larger
     std::string speed = "medium";       // x264 preset
+    bool interlaced = false;            // frames woven from two fields
+    bool topFieldFirst = true;
 };
 
 struct VideoEncoder {
