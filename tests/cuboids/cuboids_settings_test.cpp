@@ -4,33 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "common/record_bytes.h"
+
 #include <cstring>
 
-namespace {
-
-uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-CuboidsSettings Filled(uint8_t byte) {
-    CuboidsSettings s;
-    std::memset(&s, byte, sizeof s);
-    return s;
-}
-
-}  // namespace
-
 TEST(CuboidsPresetTest, DefaultIsTheExactWaveRecord) {
-    CuboidsSettings s = Filled(0xFF);
+    CuboidsSettings s = FilledRecord<CuboidsSettings>(0xFF);
     EXPECT_EQ(vxDLLGetDefault(&s), 1);
-    EXPECT_EQ(Bits(s.impact), 0x3F000000u);
+    EXPECT_EQ(FloatBits(s.impact), 0x3F000000u);
     EXPECT_EQ(s.gloss, 1);
     EXPECT_EQ(s.columns, 12);
     EXPECT_EQ(s.rows, 12);
-    EXPECT_EQ(Bits(s.duration), 0x3E99999Au);
-    EXPECT_EQ(Bits(s.zMove), 0x3E4CCCCDu);
+    EXPECT_EQ(FloatBits(s.duration), 0x3E99999Au);
+    EXPECT_EQ(FloatBits(s.zMove), 0x3E4CCCCDu);
     EXPECT_EQ(s.direction, 6);
     EXPECT_EQ(s.fixedRotation, 0);
     EXPECT_EQ(s.rotationPattern, 0);
@@ -50,7 +36,7 @@ TEST(CuboidsPresetTest, EveryPresetRowWithItsBitPatterns) {
         {21, 1, 5, 1, 2, 0x3F333333, 0},
     };
     for (int32_t index = 0; index < kCuboidsPresetCount; ++index) {
-        CuboidsSettings s = Filled(0xAB);
+        CuboidsSettings s = FilledRecord<CuboidsSettings>(0xAB);
         s.outline = 1;
         LoadCuboidsPreset(&s, index);
         const Row& r = rows[index];
@@ -59,19 +45,19 @@ TEST(CuboidsPresetTest, EveryPresetRowWithItsBitPatterns) {
         EXPECT_EQ(s.direction, r.direction) << index;
         EXPECT_EQ(s.fixedRotation, r.fixedRotation) << index;
         EXPECT_EQ(s.rotationPattern, r.rotationPattern) << index;
-        EXPECT_EQ(Bits(s.duration), r.duration) << index;
-        EXPECT_EQ(Bits(s.zMove), r.zMove) << index;
-        EXPECT_EQ(Bits(s.impact), 0x3F000000u) << index;
+        EXPECT_EQ(FloatBits(s.duration), r.duration) << index;
+        EXPECT_EQ(FloatBits(s.zMove), r.zMove) << index;
+        EXPECT_EQ(FloatBits(s.impact), 0x3F000000u) << index;
         EXPECT_EQ(s.gloss, 1) << index;
         EXPECT_EQ(s.outline, 0) << index;
     }
 }
 
 TEST(CuboidsPresetTest, IndicesOutsideTheTableLoadPresetZero) {
-    CuboidsSettings first = Filled(0);
+    CuboidsSettings first = FilledRecord<CuboidsSettings>(0);
     LoadCuboidsPreset(&first, 0);
     for (int32_t index : {7, 100, -1, INT32_MIN}) {
-        CuboidsSettings s = Filled(0x5A);
+        CuboidsSettings s = FilledRecord<CuboidsSettings>(0x5A);
         LoadCuboidsPreset(&s, index);
         EXPECT_EQ(std::memcmp(&s, &first, sizeof s), 0) << index;
     }
@@ -114,11 +100,11 @@ TEST(CuboidsEffectInfoTest, StringsAreCutToTheFieldWidth) {
 }
 
 TEST(CuboidsDialogActionTest, WithoutADialogSystemTheRecordStaysAsItIs) {
-    CuboidsSettings s = Filled(0x33);
+    CuboidsSettings s = FilledRecord<CuboidsSettings>(0x33);
     DialogRequest request{};
     request.settings = &s;
     EXPECT_EQ(vxDLLApplyEffect(0, &request, 0), 1);
-    const CuboidsSettings expected = Filled(0x33);
+    const CuboidsSettings expected = FilledRecord<CuboidsSettings>(0x33);
     EXPECT_EQ(std::memcmp(&s, &expected, sizeof s), 0);
     request.settings = nullptr;
     EXPECT_EQ(vxDLLApplyEffect(0, &request, 0), 1);

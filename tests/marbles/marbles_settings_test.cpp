@@ -3,32 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "common/record_bytes.h"
+
 #include <cstring>
 
-namespace {
-
-uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-MarblesSettings Filled(uint8_t byte) {
-    MarblesSettings s;
-    std::memset(&s, byte, sizeof s);
-    return s;
-}
-
-}  // namespace
-
 TEST(MarblesPresetTest, DefaultIsTubSampleAndLeavesPaddingAlone) {
-    MarblesSettings s = Filled(0);
+    MarblesSettings s = FilledRecord<MarblesSettings>(0);
     EXPECT_EQ(vxDLLGetDefault(&s), 1);
-    EXPECT_EQ(Bits(s.size), 0x3CF5C28Fu);
-    EXPECT_EQ(Bits(s.colorHue), 0x40000000u);
-    EXPECT_EQ(Bits(s.transpStart), 0u);
-    EXPECT_EQ(Bits(s.transpEnd), 0x3F266666u);
-    EXPECT_EQ(Bits(s.shadeImpact), 0x3F800000u);
+    EXPECT_EQ(FloatBits(s.size), 0x3CF5C28Fu);
+    EXPECT_EQ(FloatBits(s.colorHue), 0x40000000u);
+    EXPECT_EQ(FloatBits(s.transpStart), 0u);
+    EXPECT_EQ(FloatBits(s.transpEnd), 0x3F266666u);
+    EXPECT_EQ(FloatBits(s.shadeImpact), 0x3F800000u);
     EXPECT_EQ(s.shadeGloss, 3);
     EXPECT_EQ(s.viewerToSurface, 0);
     EXPECT_EQ(s.motion, MotionDistance);
@@ -36,14 +22,14 @@ TEST(MarblesPresetTest, DefaultIsTubSampleAndLeavesPaddingAlone) {
     EXPECT_EQ(s.relRotateX, 0);
     EXPECT_EQ(s.relRotateY, 0);
     EXPECT_EQ(s.relRotateZ, 180);
-    EXPECT_EQ(Bits(s.timeXFade), 0x3E0F5C29u);
-    EXPECT_EQ(Bits(s.timeStatic), 0x3E4CCCCDu);
-    EXPECT_EQ(Bits(s.timeMove), 0x3ECCCCCDu);
+    EXPECT_EQ(FloatBits(s.timeXFade), 0x3E0F5C29u);
+    EXPECT_EQ(FloatBits(s.timeStatic), 0x3E4CCCCDu);
+    EXPECT_EQ(FloatBits(s.timeMove), 0x3ECCCCCDu);
     EXPECT_EQ(s.lightMode, LightRotation);
-    EXPECT_EQ(Bits(s.lightPos1.x), 0x41200000u);
-    EXPECT_EQ(Bits(s.lightPos1.y), 0x41200000u);
-    EXPECT_EQ(Bits(s.lightPos1.z), 0x41200000u);
-    EXPECT_EQ(Bits(s.lightPos2.x) | Bits(s.lightPos2.y) | Bits(s.lightPos2.z), 0u);
+    EXPECT_EQ(FloatBits(s.lightPos1.x), 0x41200000u);
+    EXPECT_EQ(FloatBits(s.lightPos1.y), 0x41200000u);
+    EXPECT_EQ(FloatBits(s.lightPos1.z), 0x41200000u);
+    EXPECT_EQ(FloatBits(s.lightPos2.x) | FloatBits(s.lightPos2.y) | FloatBits(s.lightPos2.z), 0u);
     EXPECT_EQ(s.lightRotateX, 0);
     EXPECT_EQ(s.lightRotateY, 0);
     EXPECT_EQ(s.lightRotateZ, 360);
@@ -68,10 +54,10 @@ TEST(MarblesPresetTest, PresetsDifferOnlyInTheirSevenFields) {
         {0, 1, 0, 0, 0, 0, 0x3ECCCCCD, 106},       {0, 2, 0, 0, 0, 0, 0x3E800000, 107},
         {1, 1, 1, -180, 180, 180, 0x3ECCCCCD, 108},
     };
-    MarblesSettings tub = Filled(0x77);
+    MarblesSettings tub = FilledRecord<MarblesSettings>(0x77);
     LoadMarblesPreset(tub, 0);
     for (int32_t index = 0; index < kMarblesPresetCount; ++index) {
-        MarblesSettings s = Filled(0x77);
+        MarblesSettings s = FilledRecord<MarblesSettings>(0x77);
         LoadMarblesPreset(s, index);
         const Row& r = rows[index];
         EXPECT_EQ(s.viewerToSurface, r.viewerToSurface) << index;
@@ -80,7 +66,7 @@ TEST(MarblesPresetTest, PresetsDifferOnlyInTheirSevenFields) {
         EXPECT_EQ(s.relRotateX, r.x) << index;
         EXPECT_EQ(s.relRotateY, r.y) << index;
         EXPECT_EQ(s.relRotateZ, r.z) << index;
-        EXPECT_EQ(Bits(s.timeMove), r.timeMove) << index;
+        EXPECT_EQ(FloatBits(s.timeMove), r.timeMove) << index;
         EXPECT_EQ(MarblesPresetStringId(index), r.stringId) << index;
         // Everything else equals "Tub Sample", padding included (kept from the host's bytes).
         s.viewerToSurface = tub.viewerToSurface;
@@ -97,10 +83,10 @@ TEST(MarblesPresetTest, PresetsDifferOnlyInTheirSevenFields) {
 }
 
 TEST(MarblesPresetTest, IndicesOutsideTheTableLoadTubSample) {
-    MarblesSettings tub = Filled(0);
+    MarblesSettings tub = FilledRecord<MarblesSettings>(0);
     LoadMarblesPreset(tub, 0);
     for (int32_t index : {-1, 5, 7, INT32_MAX}) {
-        MarblesSettings s = Filled(0);
+        MarblesSettings s = FilledRecord<MarblesSettings>(0);
         LoadMarblesPreset(s, index);
         EXPECT_EQ(std::memcmp(&s, &tub, sizeof s), 0) << index;
         EXPECT_EQ(MarblesPresetStringId(index), 105);
