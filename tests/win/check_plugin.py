@@ -43,6 +43,8 @@ class Plugin:
         self.path = args.plugin
         self.file_name = os.path.basename(args.plugin)
         self.machine = MACHINES[args.machine]
+        # "cuboids" or "marbles", from the strings header's name, for checks of one effect only.
+        self.effect = os.path.basename(args.strings).split("_")[0]
         self.objdump = subprocess.run([args.objdump, "-p", args.plugin], check=True,
                                       capture_output=True, text=True).stdout
         self.pe = pefile.PE(args.plugin)
