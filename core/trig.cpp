@@ -35,6 +35,9 @@ SineCosine SinCos(double x) {
         const double nan = x - x;
         return {nan, nan};
     }
+    // Arguments too large for the reduction below are first folded by an exact remainder; the
+    // result is deterministic but no longer the true sine of such an argument.
+    if (std::fabs(x) > 1e15) x = std::fmod(x, 6.283185307179586);
     // Reduce by multiples of pi/2 given in three parts, each short enough that n times the
     // first two parts is exact for |n| below 2^20.
     const double invPio2 = 6.36619772367581382433e-01;
