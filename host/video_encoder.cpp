@@ -145,6 +145,10 @@ void OpenVideoEncoder(VideoEncoder& encoder, VideoFormat format, const std::stri
         Fail("cannot write " + name + ": MP4 output needs an even width and height (the frames are " +
              std::to_string(settings.width) + "x" + std::to_string(settings.height) + ")");
     }
+    if (!gif && settings.interlaced && settings.height % 4 != 0) {
+        Fail("cannot write " + name + ": interlaced MP4 output needs a height that is a multiple of 4 "
+             "(the frames are " + std::to_string(settings.width) + "x" + std::to_string(settings.height) + ")");
+    }
     Check(encoder, avformat_alloc_output_context2(&encoder.muxer, nullptr, gif ? "gif" : "mp4",
                                                   path.c_str()));
     OpenCodec(encoder, settings);

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"rectangleTooBig", {"render", "a.png", "b.png", "--rect", "10,0,8,4", "-o", "o.gif"}, 2,
                   "--rect 10,0,8,4 does not fit the 16x10 frame"},
         ErrorCase{"oddMp4", {"render", "--size", "15x9", "-o", "o.mp4"}, 1, "even width and height"},
+        ErrorCase{"interlacedMp4Height", {"render", "--size", "16x10", "--fields", "-o", "o.mp4"}, 1,
+                  "interlaced MP4 output needs a height that is a multiple of 4"},
         ErrorCase{"unknownPlugin", {"render", "-e", "sparkles", "-o", "o.gif"}, 1, "no plug-in named 'sparkles'"},
         ErrorCase{"missingPluginFile", {"info", "./nowhere.so"}, 1, "nowhere.so"},
         ErrorCase{"onePicture", {"render", "a.png", "-o", "o.gif"}, 2, "two pictures"},

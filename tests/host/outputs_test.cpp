@@ -12,6 +12,7 @@
 namespace {
 
 struct OutputCase {
+    const char* name;
     const char* output;
     std::vector<std::string> options;
     int32_t width, height;
@@ -43,13 +44,14 @@ TEST_P(OutputKinds, OpensWithTheRightSizeAndFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OutputKinds,
-    ::testing::Values(OutputCase{"t.gif", {"--size", "24x16", "-n", "6"}, 24, 16, 6, "t.gif"},
-                      OutputCase{"t.mp4", {"--size", "32x18", "--fps", "10", "-d", "0.7"}, 32, 18, 7, "t.mp4"},
-                      OutputCase{"t.mp4", {"--size", "32x18", "--fields", "-n", "4"}, 32, 18, 4, "t.mp4"},
-                      OutputCase{"f_%03d.png", {"--size", "9x7", "-n", "4"}, 9, 7, 4, "f_000.png"},
-                      OutputCase{"seq.png", {"--format", "sequence", "--size", "9x7", "-n", "2"}, 9, 7, 2,
+    ::testing::Values(OutputCase{"gif", "t.gif", {"--size", "24x16", "-n", "6"}, 24, 16, 6, "t.gif"},
+                      OutputCase{"mp4", "t.mp4", {"--size", "32x18", "--fps", "10", "-d", "0.7"}, 32, 18, 7, "t.mp4"},
+                      OutputCase{"interlacedMp4", "t.mp4", {"--size", "32x20", "--fields", "-n", "4"}, 32, 20, 4, "t.mp4"},
+                      OutputCase{"sequence", "f_%03d.png", {"--size", "9x7", "-n", "4"}, 9, 7, 4, "f_000.png"},
+                      OutputCase{"sequenceByFormat", "seq.png", {"--format", "sequence", "--size", "9x7", "-n", "2"}, 9, 7, 2,
                                  "seq_0001.png"},
-                      OutputCase{"one.png", {"--size", "9x7", "--at", "0.5"}, 9, 7, 1, "one.png"}));
+                      OutputCase{"singleFrame", "one.png", {"--size", "9x7", "--at", "0.5"}, 9, 7, 1, "one.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The sheet holds every frame of the same render as a tile, in order, left to right.
 TEST(ContactSheet, HoldsEveryFrameOnce) {

@@ -39,6 +39,7 @@ std::vector<uint8_t> PresetRecord(const std::string& plugin, int32_t preset) {
 }
 
 struct DirectCase {
+    const char* name;
     const char* plugin;
     const char* preset;  // as given on the command line
     int32_t presetIndex;
@@ -79,11 +80,12 @@ TEST_P(RenderMatchesDirectCalls, FrameForFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothEffects, RenderMatchesDirectCalls,
-    ::testing::Values(DirectCase{"morvak20", "3", 3, nullptr},
-                      DirectCase{"morvak20", "high fly", 4, nullptr},
-                      DirectCase{"morvak20", "weird slices 2", 2, "columns=7"},
-                      DirectCase{"morvak18", "0", 0, nullptr},
-                      DirectCase{"morvak18", "Random Sample", 3, nullptr}));
+    ::testing::Values(DirectCase{"cuboidsWave", "morvak20", "3", 3, nullptr},
+                      DirectCase{"cuboidsHighFly", "morvak20", "high fly", 4, nullptr},
+                      DirectCase{"cuboidsSlicesColumns", "morvak20", "weird slices 2", 2, "columns=7"},
+                      DirectCase{"marblesTub", "morvak18", "0", 0, nullptr},
+                      DirectCase{"marblesRandom", "morvak18", "Random Sample", 3, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The probe's pixel for a frame rendered from from and to at progress with halfHeight.
 void ExpectProbePixel(const uint8_t* got, const uint8_t* from, const uint8_t* to, double progress,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cctype>
 #include <cstring>
 
 #include "cuboids/cuboids_settings.h"
@@ -36,6 +37,15 @@ std::vector<uint8_t> DefaultRecord(const std::string& plugin, size_t size) {
     return DirectPlugin(BuildPlugin(plugin)).Defaults(size);
 }
 
+// "lightPos1.x=-5" gives "lightPos1_x_5": test names take letters, digits and '_' only.
+std::string FieldTestName(const ::testing::TestParamInfo<SetCase>& info) {
+    std::string name;
+    for (const char* c = info.param.assignment; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
+
 class SetEveryField : public ::testing::TestWithParam<SetCase> {};
 
 // Setting one field changes exactly its bytes of the default record.
@@ -64,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CUBOIDS(duration, "0.7", FloatBytes(0.7f)), CUBOIDS(zMove, "1", FloatBytes(1.0f)),
                       CUBOIDS(direction, "DIN", IntBytes(5)), CUBOIDS(direction, "2", IntBytes(2)),
                       CUBOIDS(fixedRotation, "1", IntBytes(1)), CUBOIDS(rotationPattern, "5", IntBytes(5)),
-                      CUBOIDS(outline, "1", IntBytes(1))));
+                      CUBOIDS(outline, "1", IntBytes(1))),
+    FieldTestName);
 
 INSTANTIATE_TEST_SUITE_P(
     Marbles, SetEveryField,
@@ -87,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MARBLES(lightRotateX, "10", IntBytes(10)), MARBLES(lightRotateY, "-20", IntBytes(-20)),
                       MARBLES(lightRotateZ, "30", IntBytes(30)),
                       MARBLES(lightColour, "0x0000FF00", IntBytes(0xFF00)),
-                      MARBLES(eyeDistance, "1500", IntBytes(1500))));
+                      MARBLES(eyeDistance, "1500", IntBytes(1500))),
+    FieldTestName);
 
 // A value outside the dialog's range is stored as given, with a warning naming the range.
 TEST(SettingsRange, OutsideTheDialogRangeWarnsAndKeepsTheValue) {
