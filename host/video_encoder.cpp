@@ -16,11 +16,13 @@ extern "C" {
 
 namespace {
 
-// One palette per frame, so the start and end pictures each get their own colours; ordered
-// dithering keeps still areas still from frame to frame.
+// One palette for the whole animation, made from all its frames, with ordered dithering: a
+// pixel that does not change keeps its palette entry, so each frame stores only the rectangle
+// that changed (a fifth of the size of a palette per frame). The palette is known only after
+// the last frame, so the filter holds the frames until then.
 constexpr char kGifFilter[] =
-    "split[a][b];[a]palettegen=stats_mode=single:max_colors=256[p];"
-    "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3";
+    "split[a][b];[a]palettegen=stats_mode=full[p];"
+    "[b][p]paletteuse=dither=bayer:bayer_scale=3:diff_mode=rectangle";
 
 [[noreturn]] void FailVideo(const VideoEncoder& encoder, const std::string& reason) {
     Fail("cannot write " + encoder.name + ": " + reason);

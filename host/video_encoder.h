@@ -1,5 +1,5 @@
 // Animated GIF and H.264 MP4 files written with FFmpeg: the gif encoder fed through a palette
-// filter (one palette per frame, dithered), and libx264 in an mp4 container.
+// filter (one palette for the animation, dithered), and libx264 in an mp4 container.
 #pragma once
 
 #include <cstdint>
