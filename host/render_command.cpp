@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include "commands.h"
@@ -59,8 +60,10 @@ int RunRender(const CommandLine& line) {
     int32_t width = line.width, height = line.height;
     if (line.inputs.empty()) {
         if (width == 0) width = kDefaultWidth, height = kDefaultHeight;
+        // The two pictures are drawn side by side.
+        std::future<Frame> shapes = std::async(std::launch::async, SampleShapes, width, height);
         from = std::make_shared<const Frame>(SampleSunset(width, height));
-        to = std::make_shared<const Frame>(SampleShapes(width, height));
+        to = std::make_shared<const Frame>(shapes.get());
     } else {
         if (width == 0) {
             MediaReader first;
