@@ -22,9 +22,9 @@ void ChooseRate(const CommandLine& line, const MediaReader& a, const MediaReader
     *den = line.rateDen;
     if (line.rateGiven) return;
     for (const MediaReader* clip : {&a, &b}) {
-        if (!clip->isPicture && clip->frameRate > 0) {
-            *num = static_cast<int32_t>(std::lround(clip->frameRate * 1000));
-            *den = 1000;
+        if (!clip->isPicture && clip->frameRate > 0 && clip->frameRate <= 1000) {
+            *num = clip->rateNum;
+            *den = clip->rateDen;
             return;
         }
     }

@@ -93,7 +93,11 @@ void OpenMedia(MediaReader& reader, const std::string& path) {
     reader.isPicture = IsPictureFormat(reader.format->iformat->name);
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate
                                                            : stream->r_frame_rate;
-    reader.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    if (rate.num > 0 && rate.den > 0) {
+        reader.frameRate = av_q2d(rate);
+        reader.rateNum = rate.num;
+        reader.rateDen = rate.den;
+    }
     reader.decoder = avcodec_alloc_context3(codec);
     reader.decoded = av_frame_alloc();
     reader.packet = av_packet_alloc();

@@ -24,6 +24,7 @@ struct MediaReader {
     bool isPicture = false;         // a still picture format rather than a video
     bool hasAudio = false;
     double frameRate = 0;           // frames a second as the file states it; 0 when unknown
+    int32_t rateNum = 0, rateDen = 1;  // the same as a fraction
 
     AVFormatContext* format = nullptr;
     AVCodecContext* decoder = nullptr;

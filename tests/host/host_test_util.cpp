@@ -12,6 +12,11 @@
 #include <stdexcept>
 
 #include "core/host_records.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
 #include "media_reader.h"
 
 namespace {
@@ -130,4 +135,43 @@ Frame PatternFrame(int32_t width, int32_t height, int32_t seed) {
 
 const uint8_t* PixelFromTop(const Frame& frame, int32_t x, int32_t t) {
     return PictureRow(frame, t) + 3 * x;
+}
+
+std::vector<uint8_t> EncodeJpeg(const Frame& frame) {
+    av_log_set_level(AV_LOG_ERROR);
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->width = frame.width;
+    context->height = frame.height;
+    context->pix_fmt = AV_PIX_FMT_YUVJ420P;
+    context->color_range = AVCOL_RANGE_JPEG;
+    context->time_base = AVRational{1, 25};
+    context->flags |= AV_CODEC_FLAG_QSCALE;
+    context->global_quality = FF_QP2LAMBDA * 2;
+    if (avcodec_open2(context, codec, nullptr) < 0) throw std::runtime_error("no jpeg encoder");
+    AVFrame* picture = av_frame_alloc();
+    picture->width = frame.width;
+    picture->height = frame.height;
+    picture->format = AV_PIX_FMT_YUVJ420P;
+    picture->quality = context->global_quality;
+    av_frame_get_buffer(picture, 0);
+    SwsContext* scaler = sws_getContext(frame.width, frame.height, AV_PIX_FMT_BGR24, frame.width,
+                                        frame.height, AV_PIX_FMT_YUVJ420P,
+                                        SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    const uint8_t* source[4] = {PictureRow(frame, 0), nullptr, nullptr, nullptr};
+    const int stride[4] = {-frame.stride, 0, 0, 0};
+    sws_scale(scaler, source, stride, 0, frame.height, picture->data, picture->linesize);
+    sws_freeContext(scaler);
+    AVPacket* packet = av_packet_alloc();
+    std::vector<uint8_t> bytes;
+    avcodec_send_frame(context, picture);
+    avcodec_send_frame(context, nullptr);
+    while (avcodec_receive_packet(context, packet) == 0) {
+        bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    av_frame_free(&picture);
+    avcodec_free_context(&context);
+    return bytes;
 }

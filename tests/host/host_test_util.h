@@ -51,5 +51,8 @@ std::string ProbePlugin();
 // A picture with a distinct colour in every pixel (depends on seed).
 Frame PatternFrame(int32_t width, int32_t height, int32_t seed);
 
+// The frame as a JPEG file (full-range YUV 4:2:0, high quality), encoded with FFmpeg.
+std::vector<uint8_t> EncodeJpeg(const Frame& frame);
+
 // Pixel (x, t) with t counted from the top, as {blue, green, red}.
 const uint8_t* PixelFromTop(const Frame& frame, int32_t x, int32_t t);

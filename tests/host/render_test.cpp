@@ -264,4 +264,49 @@ TEST(RenderAt, OneFrameAtTheGivenProgress) {
                      0.37, false, "pixel 3,2");
 }
 
+// --scale stretches a picture of another size to the frame size: a picture of one colour
+// stays that colour everywhere.
+TEST(RenderScale, FitsTheSecondPictureToTheFirst) {
+    ScratchFolder folder;
+    Frame small = MakeFrame(5, 3);
+    for (int32_t r = 0; r < 3; ++r) {
+        for (int32_t x = 0; x < 5; ++x) std::memcpy(StoredRow(small, r) + 3 * x, "\x20\x90\xD0", 3);
+    }
+    WritePicture(folder.Path("a.png"), PatternFrame(12, 8, 1));
+    WritePicture(folder.Path("small.png"), small);
+    const RunResult run = RunHost(folder.path, {"render", "a.png", "small.png", "--scale", "-e", ProbePlugin(),
+                                                "--at", "1", "-o", "o.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Frame out = LoadPicture(folder.Path("o.png"));
+    ASSERT_EQ(out.width, 12);
+    ASSERT_EQ(out.height, 8);
+    for (int32_t r = 0; r < 8; ++r) {
+        for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(StoredRow(out, r)[3 * x + 1], 0x90) << x << "," << r;
+    }
+}
+
+// A JPEG (full-range YUV) reaches the plug-in with its colours: a gradient over the whole
+// range from black to white comes back within the loss of the compression.
+TEST(PictureFormats, JpegKeepsItsColours) {
+    ScratchFolder folder;
+    Frame gradient = MakeFrame(32, 24);
+    for (int32_t t = 0; t < 24; ++t) {
+        for (int32_t x = 0; x < 32; ++x) {
+            uint8_t* pixel = PictureRow(gradient, t) + 3 * x;
+            pixel[0] = pixel[1] = pixel[2] = static_cast<uint8_t>(x * 255 / 31);
+        }
+    }
+    WriteWholeFile(folder.Path("a.jpg"), EncodeJpeg(gradient));
+    const RunResult run = RunHost(folder.path, {"render", "a.jpg", "a.jpg", "-e", ProbePlugin(), "--at",
+                                                "0", "-o", "o.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Frame out = LoadPicture(folder.Path("o.png"));
+    for (int32_t t = 0; t < 24; ++t) {
+        for (int32_t x = 0; x < 32; ++x) {
+            EXPECT_NEAR(PixelFromTop(out, x, t)[0], PixelFromTop(gradient, x, t)[0], 6) << x << "," << t;
+            EXPECT_NEAR(PixelFromTop(out, x, t)[1], PixelFromTop(gradient, x, t)[1], 6) << x << "," << t;
+        }
+    }
+}
+
 }  // namespace
