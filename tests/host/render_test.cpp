@@ -309,4 +309,24 @@ TEST(PictureFormats, JpegKeepsItsColours) {
     }
 }
 
+// Frames rendered on several threads come out in order and equal those of one thread.
+class RenderThreads : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RenderThreads, SameFramesAsOneThread) {
+    ScratchFolder folder;
+    for (const char* threads : {"1", "4"}) {
+        const RunResult run = RunHost(folder.path, {"render", "-e", GetParam(), "--size", "40x24", "-n", "12",
+                                                    "-j", threads, "-o", std::string("t") + threads + "_%02d.png"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (int k = 0; k < 12; ++k) {
+        char one[32], four[32];
+        std::snprintf(one, sizeof one, "t1_%02d.png", k);
+        std::snprintf(four, sizeof four, "t4_%02d.png", k);
+        EXPECT_TRUE(SamePixels(LoadPicture(folder.Path(one)), LoadPicture(folder.Path(four)))) << "frame " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEffects, RenderThreads, ::testing::Values("morvak20", "morvak18"));
+
 }  // namespace
