@@ -15,6 +15,14 @@ namespace {
 
 constexpr int32_t kDefaultRateNum = 25;
 
+// The clip's next frame; adds the time spent decoding it to seconds.
+std::shared_ptr<const Frame> TimedNextFrame(ClipSource& clip, double* seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<const Frame> frame = NextClipFrame(clip);
+    *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return frame;
+}
+
 // The output rate: --fps, else the first video's own rate, else 25.
 void ChooseRate(const CommandLine& line, const MediaReader& a, const MediaReader& b,
                 int32_t* num, int32_t* den) {
@@ -77,7 +85,8 @@ int RunJoin(const CommandLine& line) {
 
     // A plays until its last `overlap` frames, which wait in the tail for the transition.
     std::deque<std::shared_ptr<const Frame>> tail;
-    while (std::shared_ptr<const Frame> frame = NextClipFrame(a)) {
+    double readSeconds = 0;
+    while (std::shared_ptr<const Frame> frame = TimedNextFrame(a, &readSeconds)) {
         tail.push_back(std::move(frame));
         if (static_cast<int64_t>(tail.size()) > overlap) {
             WriteOutputFrame(sink, *tail.front(), 0);
@@ -92,7 +101,7 @@ int RunJoin(const CommandLine& line) {
     // it; with fields, field j of 2 x overlap at j / (2 x overlap).
     const bool fields = geometry.fields != FieldOrder::None;
     for (int64_t k = 0; k < overlap; ++k) {
-        std::shared_ptr<const Frame> to = NextClipFrame(b);
+        std::shared_ptr<const Frame> to = TimedNextFrame(b, &readSeconds);
         if (!to) {
             Fail(line.inputs[1] + " is shorter (" + std::to_string(k) + " frames) than the overlap (" +
                  std::to_string(overlap) + " frames)");
@@ -104,11 +113,13 @@ int RunJoin(const CommandLine& line) {
     }
     WriteFinishedFrames(render, true);
     tail.clear();
-    while (std::shared_ptr<const Frame> frame = NextClipFrame(b)) WriteOutputFrame(sink, *frame, 0);
+    while (std::shared_ptr<const Frame> frame = TimedNextFrame(b, &readSeconds)) {
+        WriteOutputFrame(sink, *frame, 0);
+    }
     EndProgress(bar);
     FinishOutputSink(sink);
     const double total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintTiming(line, sink.written, width, height, total, 0, queue, sink);
+    PrintTiming(line, sink.written, overlap, width, height, total, readSeconds, queue, sink);
     return 0;
 }

@@ -109,6 +109,6 @@ int RunRender(const CommandLine& line) {
     FinishOutputSink(sink);
     const double total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintTiming(line, count, width, height, total, readSeconds, queue, sink);
+    PrintTiming(line, count, count, width, height, total, readSeconds, queue, sink);
     return 0;
 }

@@ -61,18 +61,19 @@ void SubmitFrame(OrderedRender& render, RenderJob job) {
     WriteFinishedFrames(render, false);
 }
 
-void PrintTiming(const CommandLine& line, int64_t frames, int32_t width, int32_t height,
+void PrintTiming(const CommandLine& line, int64_t frames, int64_t rendered, int32_t width, int32_t height,
                  double totalSeconds, double readSeconds, const RenderQueue& queue,
                  const OutputSink& sink) {
     if (!line.timing) return;
     const double render = queue.RenderSeconds();
-    const double perFrame = frames > 0 ? 1000.0 * render / static_cast<double>(frames) : 0;
+    const double perFrame = rendered > 0 ? 1000.0 * render / static_cast<double>(rendered) : 0;
     const double encodePerFrame =
         frames > 0 ? 1000.0 * sink.encodeSeconds / static_cast<double>(frames) : 0;
     std::fprintf(stderr,
                  "timing: %lld frames %dx%d in %.2f s: reading and preparing %.2f s, rendering "
-                 "%.2f s over %d threads (%.1f ms a frame), encoding and writing %.2f s "
-                 "(%.1f ms a frame)\n",
-                 static_cast<long long>(frames), width, height, totalSeconds, readSeconds, render,
+                 "%lld frames %.2f s over %d threads (%.1f ms a frame), encoding and writing "
+                 "%.2f s (%.1f ms a frame)\n",
+                 static_cast<long long>(frames), width, height, totalSeconds, readSeconds,
+                 static_cast<long long>(rendered), render,
                  queue.ThreadCount(), perFrame, sink.encodeSeconds, encodePerFrame);
 }

@@ -51,7 +51,7 @@ void WriteFinishedFrames(OrderedRender& render, bool all);
 VideoSettings MakeVideoSettings(const CommandLine& line, int32_t width, int32_t height,
                                 int32_t rateNum, int32_t rateDen);
 
-// Prints the timing line on --timing.
-void PrintTiming(const CommandLine& line, int64_t frames, int32_t width, int32_t height,
+// Prints the timing line on --timing: frames written, of which rendered through the plug-in.
+void PrintTiming(const CommandLine& line, int64_t frames, int64_t rendered, int32_t width, int32_t height,
                  double totalSeconds, double readSeconds, const RenderQueue& queue,
                  const OutputSink& sink);
