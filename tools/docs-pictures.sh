@@ -1,7 +1,8 @@
 #!/bin/bash
-# tools/docs-pictures.sh: renders the small pictures under docs/ that the README shows, with the
-# vfxhost of an existing native build (run tools/demo.sh or build first). Run it again whenever
-# an effect's look changes.
+# tools/docs-pictures.sh: renders the small pictures under docs/ that the README shows (a GIF and
+# a contact sheet per effect, each meant to stay under 300 KB), with the vfxhost of an existing
+# native build (run tools/demo.sh or build first). Run it again whenever an effect's look
+# changes.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -10,7 +11,10 @@ host=${VFXHOST:-build/vfxhost}
 mkdir -p docs
 
 for effect in cuboids marbles; do
-  "$host" render -e "$effect" --size 240x135 -n 8 --sheet-columns 4 -o "docs/$effect-sheet.png" -q
-  "$host" render -e "$effect" --size 240x135 --fps 12.5 -d 2 -o "docs/$effect.gif" -q
+  "$host" render -e "$effect" --size 192x108 -n 6 --sheet-columns 3 -o "docs/$effect-sheet.png" -q
+  "$host" render -e "$effect" --size 200x112 --fps 10 -d 2 -o "docs/$effect.gif" -q
 done
 ls -l docs/*.png docs/*.gif
+for file in docs/*.png docs/*.gif; do
+  [ "$(stat -c %s "$file")" -le 307200 ] || echo "docs-pictures: $file is over 300 KB" >&2
+done
