@@ -26,7 +26,12 @@ std::shared_ptr<const Frame> ReadPicture(const std::string& path, int32_t width,
              std::to_string(reader.height) + " but the frames are " + std::to_string(width) +
              "x" + std::to_string(height) + " (use --scale to fit it)");
     }
-    return std::make_shared<const Frame>(LoadPictureAt(path, width, height));
+    Frame picture;
+    double seconds = 0;
+    if (!ReadMediaFrame(reader, width, height, &picture, &seconds)) {
+        Fail("cannot read " + path + ": no picture in it");
+    }
+    return std::make_shared<const Frame>(std::move(picture));
 }
 
 int64_t FrameCount(const CommandLine& line, OutputKind kind) {
