@@ -1,0 +1,462 @@
+// The Cuboids options dialog, opened through the plug-in's export as the host opens it and
+// driven through its controls.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cuboids/cuboids_resource.h"
+#include "cuboids/cuboids_settings.h"
+#include "cuboids/cuboids_strings.h"
+#include "dialog_driver.h"
+#include "plugin_fixture.h"
+
+namespace {
+
+constexpr char kTitle[] = "Options for Cuboids";
+
+// A record as the given preset leaves it (values as the host stores them).
+struct PresetValues {
+    int32_t columns, rows, direction, fixedRotation, rotationPattern;
+    uint32_t durationBits, zMoveBits;
+};
+
+const PresetValues kPresets[kCuboidsPresetCount] = {
+    {1, 1, 1, 1, 2, 0x3F800000, 0x00000000},     // big block
+    {1, 21, 3, 1, 5, 0x3F333333, 0x00000000},    // weird slices 1
+    {21, 1, 1, 1, 2, 0x3F333333, 0x00000000},    // weird slices 2
+    {12, 12, 6, 0, 0, 0x3E99999A, 0x3E4CCCCD},   // wave
+    {21, 21, 3, 0, 0, 0x3F333333, 0x3F800000},   // high fly
+    {1, 21, 3, 1, 0, 0x3F19999A, 0x00000000},    // twisted slices
+    {21, 1, 5, 1, 2, 0x3F333333, 0x00000000},    // weird slices 3
+};
+
+CuboidsSettings PresetRecord(int32_t index) {
+    const PresetValues& p = kPresets[index];
+    CuboidsSettings record{};
+    record.impact = 0.5f;
+    record.gloss = 1;
+    record.columns = p.columns;
+    record.rows = p.rows;
+    record.duration = FloatFromBits(p.durationBits);
+    record.zMove = FloatFromBits(p.zMoveBits);
+    record.direction = p.direction;
+    record.fixedRotation = p.fixedRotation;
+    record.rotationPattern = p.rotationPattern;
+    record.outline = 0;
+    return record;
+}
+
+uint32_t WordAt(const CuboidsSettings& record, size_t offset) {
+    uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const char*>(&record) + offset, sizeof word);
+    return word;
+}
+
+// Compares every 32-bit field bit for bit (NaN included).
+void ExpectSameRecord(const CuboidsSettings& actual, const CuboidsSettings& expected) {
+    static const char* const kNames[] = {"impact", "gloss", "columns", "rows", "duration",
+                                         "zMove", "direction", "fixedRotation", "rotationPattern",
+                                         "outline"};
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(WordAt(actual, 4 * i), WordAt(expected, 4 * i)) << kNames[i];
+}
+
+// The six slider rows: trackbar, number field, scale, and the record field they edit.
+struct SliderCase {
+    int32_t position;
+    uint32_t storedBits;  // the int32 itself for whole fields
+    const char* shown;
+};
+
+struct SliderRowCase {
+    const char* label;
+    int sliderId, fieldId;
+    int32_t minimum, maximum, pageSize;
+    size_t offset;
+    RECT fieldRect, sliderRect;  // x, y, width, height in dialog units
+    std::vector<SliderCase> cases;
+};
+
+const std::vector<SliderRowCase>& SliderRows() {
+    static const std::vector<SliderRowCase> rows = {
+        {"X", IDC_COLUMNS_SLIDER, IDC_COLUMNS_VALUE, 1, 200, 10, offsetof(CuboidsSettings, columns),
+         {45, 20, 25, 12}, {75, 20, 235, 12}, {{1, 1, "1"}, {137, 137, "137"}, {200, 200, "200"}}},
+        {"Y", IDC_ROWS_SLIDER, IDC_ROWS_VALUE, 1, 200, 10, offsetof(CuboidsSettings, rows),
+         {45, 35, 25, 12}, {75, 35, 235, 12}, {{2, 2, "2"}, {199, 199, "199"}}},
+        {"Impact", IDC_IMPACT_SLIDER, IDC_IMPACT_VALUE, 0, 100, 1, offsetof(CuboidsSettings, impact),
+         {45, 196, 25, 12}, {75, 196, 235, 12},
+         {{0, 0x00000000, "0"}, {37, 0x3EBD70A4, "37"}, {100, 0x3F800000, "100"}}},
+        {"Gloss", IDC_GLOSS_SLIDER, IDC_GLOSS_VALUE, 1, 5, 10, offsetof(CuboidsSettings, gloss),
+         {45, 210, 25, 12}, {75, 210, 235, 12}, {{5, 5, "5"}, {3, 3, "3"}}},
+        {"Duration", IDC_DURATION_SLIDER, IDC_DURATION_VALUE, 0, 100, 1,
+         offsetof(CuboidsSettings, duration), {45, 76, 25, 12}, {75, 76, 235, 12},
+         {{70, 0x3F333333, "70"}, {1, 0x3C23D70A, "1"}, {100, 0x3F800000, "100"},
+          {30, 0x3E999999, "30"}}},
+        {"Z-Move", IDC_ZMOVE_SLIDER, IDC_ZMOVE_VALUE, 0, 100, 1, offsetof(CuboidsSettings, zMove),
+         {45, 90, 25, 12}, {75, 90, 235, 12}, {{20, 0x3E4CCCCC, "20"}, {99, 0x3F7D70A3, "99"}}},
+    };
+    return rows;
+}
+
+class CuboidsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plugin_ = LoadLibraryA(PluginPath(CuboidsFacts()).c_str());
+        ASSERT_NE(plugin_, nullptr) << PluginPath(CuboidsFacts());
+    }
+    void TearDown() override {
+        if (plugin_ != nullptr) FreeLibrary(plugin_);
+    }
+
+    // Runs the steps, then "OK"; expects the dialog to have closed through it.
+    void Drive(CuboidsSettings* record, std::vector<DialogStep> steps) {
+        steps.push_back([](HWND dialog) { Click(dialog, IDOK); });
+        ExpectClosedByOk(DriveOptionsDialog(plugin_, record, kTitle, steps), steps.size());
+    }
+
+    HMODULE plugin_ = nullptr;
+};
+
+// Everything a refresh shows for a record.
+void ExpectControlsShow(HWND dialog, const CuboidsSettings& record) {
+    for (const SliderRowCase& row : SliderRows()) {
+        const bool fraction = row.minimum == 0;
+        int32_t shown;
+        if (fraction) {
+            float value;
+            std::memcpy(&value, reinterpret_cast<const char*>(&record) + row.offset, sizeof value);
+            shown = static_cast<int32_t>(std::lround(value * 100.0));
+        } else {
+            shown = static_cast<int32_t>(WordAt(record, row.offset));
+        }
+        EXPECT_EQ(ControlText(dialog, row.fieldId), std::to_string(shown)) << row.label;
+        EXPECT_EQ(TrackbarPosition(dialog, row.sliderId), shown) << row.label;
+    }
+    EXPECT_EQ(CheckedButtons(dialog, IDC_RANDOM_ROTATION, IDC_FIXED_ROTATION),
+              std::vector<int>{record.fixedRotation != 0 ? IDC_FIXED_ROTATION : IDC_RANDOM_ROTATION});
+    EXPECT_EQ(CheckedButtons(dialog, IDC_PATTERN_0, IDC_PATTERN_5),
+              std::vector<int>{IDC_PATTERN_0 + record.rotationPattern});
+    for (int id = IDC_PATTERN_0; id <= IDC_PATTERN_5; ++id)
+        EXPECT_EQ(IsEnabled(dialog, id), record.fixedRotation != 0) << id;
+    EXPECT_EQ(CheckedButtons(dialog, IDC_DIRECTION_DLR, IDC_DIRECTION_DOUT),
+              std::vector<int>{IDC_DIRECTION_DLR + record.direction - 1});
+}
+
+TEST_F(CuboidsDialogTest, NullSettingsShowNoDialog) {
+    const DialogOutcome outcome = DriveOptionsDialog(plugin_, nullptr, kTitle, {});
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_FALSE(outcome.stuck);
+    EXPECT_EQ(outcome.returned, 1);
+}
+
+TEST_F(CuboidsDialogTest, OpensShowingTheRecordWithWaveInThePresetList) {
+    CuboidsSettings record = PresetRecord(1);  // weird slices 1
+    const CuboidsSettings before = record;
+    Drive(&record, {[&](HWND dialog) {
+        ExpectControlsShow(dialog, record);
+        EXPECT_EQ(ControlText(dialog, IDC_COLUMNS_VALUE), "1");
+        EXPECT_EQ(ControlText(dialog, IDC_ROWS_VALUE), "21");
+        EXPECT_EQ(ControlText(dialog, IDC_DURATION_VALUE), "70");
+        EXPECT_EQ(ControlText(dialog, IDC_ZMOVE_VALUE), "0");
+        EXPECT_EQ(ControlText(dialog, IDC_IMPACT_VALUE), "50");
+        EXPECT_EQ(ControlText(dialog, IDC_GLOSS_VALUE), "1");
+        EXPECT_TRUE(IsChecked(dialog, IDC_DIRECTION_DTB));
+        EXPECT_TRUE(IsChecked(dialog, IDC_FIXED_ROTATION));
+        EXPECT_TRUE(IsChecked(dialog, IDC_PATTERN_5));
+        EXPECT_TRUE(IsEnabled(dialog, IDC_PATTERN_5));
+        std::vector<std::string> names;
+        for (uint32_t id = CUBOIDS_FIRST_PRESET_STRING; id < CUBOIDS_FIRST_PRESET_STRING + kCuboidsPresetCount; ++id)
+            names.push_back(ExpectedText(CuboidsFacts(), id));
+        EXPECT_EQ(ListEntries(dialog, IDC_PRESET_LIST), names);
+        EXPECT_EQ(ListSelection(dialog, IDC_PRESET_LIST), kCuboidsDefaultPreset);
+        EXPECT_EQ(ControlText(dialog, IDC_PRESET_LIST), "wave");
+    }});
+    ExpectSameRecord(record, before);  // opening and "OK" write nothing
+}
+
+TEST_F(CuboidsDialogTest, ControlsHaveTheirKindsPlacesAndScales) {
+    CuboidsSettings record = PresetRecord(3);
+    struct Control {
+        int id;
+        const char* className;
+        const char* caption;
+        RECT rect;       // dialog units: x, y, width, height
+        LONG style;      // bits that must be set
+        LONG typeMask;   // the low style bits that name the kind, and their value
+        LONG type;
+    };
+    const LONG pushIcon = BS_PUSHLIKE | BS_ICON;
+    const std::vector<Control> controls = {
+        {IDOK, "Button", "OK", {269, 236, 50, 14}, WS_TABSTOP, BS_TYPEMASK, BS_DEFPUSHBUTTON},
+        {IDC_RESET_DEFAULTS, "Button", "Reset Defaults", {214, 236, 53, 14}, WS_TABSTOP, BS_TYPEMASK, BS_PUSHBUTTON},
+        {IDC_RANDOM_ROTATION, "Button", "use random rotation", {15, 145, 78, 10}, WS_GROUP, BS_TYPEMASK, BS_AUTORADIOBUTTON},
+        {IDC_FIXED_ROTATION, "Button", "use fixed rotation", {15, 160, 69, 10}, 0, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_PATTERN_0, "Button", "Rotation Pattern #0", {125, 140, 78, 10}, WS_GROUP, BS_TYPEMASK, BS_AUTORADIOBUTTON},
+        {IDC_PATTERN_1, "Button", "Rotation Pattern #1", {125, 150, 78, 10}, 0, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_PATTERN_2, "Button", "Rotation Pattern #2", {125, 160, 78, 10}, 0, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_PATTERN_3, "Button", "Rotation Pattern #3", {220, 140, 78, 10}, 0, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_PATTERN_4, "Button", "Rotation Pattern #4", {220, 150, 78, 10}, 0, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_PATTERN_5, "Button", "Rotation Pattern #5", {220, 160, 78, 10}, 0, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        // The combo box hands WS_VSCROLL on to its list.
+        {IDC_PRESET_LIST, "ComboBox", nullptr, {34, 236, 140, 0}, WS_TABSTOP, 3 | CBS_SORT, CBS_DROPDOWN},
+        {IDC_DIRECTION_DLR, "Button", "DLR", {80, 105, 15, 15}, pushIcon | WS_GROUP, BS_TYPEMASK, BS_AUTORADIOBUTTON},
+        {IDC_DIRECTION_DRL, "Button", "DRL", {95, 105, 15, 15}, pushIcon, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_DIRECTION_DTB, "Button", "DTB", {110, 105, 15, 15}, pushIcon, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_DIRECTION_DBT, "Button", "DBT", {125, 105, 15, 15}, pushIcon, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_DIRECTION_DIN, "Button", "DIN", {140, 105, 15, 15}, pushIcon, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+        {IDC_DIRECTION_DOUT, "Button", "DOUT", {155, 105, 15, 15}, pushIcon, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
+    };
+    Drive(&record, {[&](HWND dialog) {
+        char title[64] = {};
+        GetWindowTextA(dialog, title, sizeof title);
+        EXPECT_STREQ(title, kTitle);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        const RECT size = DialogUnitsToPixels(dialog, 0, 0, 327, 257);
+        EXPECT_EQ(client.right, size.right);
+        EXPECT_EQ(client.bottom, size.bottom);
+        const LONG dialogStyle = GetWindowLongA(dialog, GWL_STYLE);
+        EXPECT_EQ(dialogStyle & (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME),
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+
+        for (const Control& c : controls) {
+            SCOPED_TRACE(c.id);
+            ASSERT_NE(GetDlgItem(dialog, c.id), nullptr);
+            EXPECT_EQ(ClassOf(dialog, c.id), c.className);
+            if (c.caption != nullptr) {
+                EXPECT_EQ(ControlText(dialog, c.id), c.caption);
+            }
+            EXPECT_EQ(StyleOf(dialog, c.id) & c.style, c.style);
+            EXPECT_EQ(StyleOf(dialog, c.id) & c.typeMask, c.type);
+            const RECT expected = DialogUnitsToPixels(dialog, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+            const RECT actual = ControlRect(dialog, c.id);
+            EXPECT_EQ(actual.left, expected.left);
+            EXPECT_EQ(actual.top, expected.top);
+            EXPECT_EQ(actual.right, expected.right);
+            if (c.rect.bottom != 0) {  // a combo box sizes itself
+                EXPECT_EQ(actual.bottom, expected.bottom);
+            }
+        }
+        for (const SliderRowCase& row : SliderRows()) {
+            SCOPED_TRACE(row.label);
+            EXPECT_EQ(ClassOf(dialog, row.sliderId), TRACKBAR_CLASSA);
+            EXPECT_EQ(StyleOf(dialog, row.sliderId) & (TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
+                      TBS_BOTH | TBS_NOTICKS | WS_TABSTOP);
+            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETRANGEMIN, 0, 0), row.minimum);
+            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETRANGEMAX, 0, 0), row.maximum);
+            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETPAGESIZE, 0, 0), row.pageSize);
+            EXPECT_EQ(ClassOf(dialog, row.fieldId), "Edit");
+            EXPECT_EQ(StyleOf(dialog, row.fieldId) & (ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP),
+                      ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP);
+            EXPECT_TRUE(HasBorder(dialog, row.fieldId));
+            for (const auto& [id, r] : {std::make_pair(row.fieldId, row.fieldRect),
+                                        std::make_pair(row.sliderId, row.sliderRect)}) {
+                const RECT expected = DialogUnitsToPixels(dialog, r.left, r.top, r.right, r.bottom);
+                const RECT actual = ControlRect(dialog, id);
+                EXPECT_TRUE(EqualRect(&actual, &expected))
+                    << id << ": " << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom
+                    << " expected " << expected.left << "," << expected.top << "," << expected.right << "," << expected.bottom;
+            }
+        }
+        // Each direction button shows its own icon, the 16 x 16 image.
+        std::vector<HANDLE> icons;
+        for (int id = IDC_DIRECTION_DLR; id <= IDC_DIRECTION_DOUT; ++id) {
+            const HANDLE icon = reinterpret_cast<HANDLE>(SendDlgItemMessageA(dialog, id, BM_GETIMAGE, IMAGE_ICON, 0));
+            ASSERT_NE(icon, nullptr) << id;
+            ICONINFO info{};
+            ASSERT_TRUE(GetIconInfo(static_cast<HICON>(icon), &info)) << id;
+            BITMAP mask{};
+            GetObjectA(info.hbmMask, sizeof mask, &mask);
+            EXPECT_EQ(mask.bmWidth, 16) << id;
+            EXPECT_EQ(mask.bmHeight, info.hbmColor != nullptr ? 16 : 32) << id;
+            if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            for (HANDLE other : icons) EXPECT_NE(icon, other) << id;
+            icons.push_back(icon);
+        }
+    }});
+}
+
+TEST_F(CuboidsDialogTest, SlidersStoreAndShowTheirValues) {
+    CuboidsSettings record = PresetRecord(3);
+    std::vector<DialogStep> steps;
+    for (const SliderRowCase& row : SliderRows()) {
+        steps.push_back([&](HWND dialog) {
+            for (const SliderCase& c : row.cases) {
+                SCOPED_TRACE(std::string(row.label) + " at " + std::to_string(c.position));
+                CuboidsSettings expected = record;
+                std::memcpy(reinterpret_cast<char*>(&expected) + row.offset, &c.storedBits, 4);
+                MoveSlider(dialog, row.sliderId, c.position);
+                ExpectSameRecord(record, expected);  // this field changed, no other
+                EXPECT_EQ(ControlText(dialog, row.fieldId), c.shown);
+                EXPECT_EQ(TrackbarPosition(dialog, row.sliderId), c.position);
+            }
+        });
+    }
+    Drive(&record, steps);
+}
+
+TEST_F(CuboidsDialogTest, RotationModeButtonsEnableThePatternsAndKeepThePattern) {
+    CuboidsSettings record = PresetRecord(0);
+    record.rotationPattern = 4;
+    Drive(&record, {
+        [&](HWND dialog) {
+            Click(dialog, IDC_RANDOM_ROTATION);
+            EXPECT_EQ(record.fixedRotation, 0);
+            EXPECT_EQ(record.rotationPattern, 4);
+            EXPECT_EQ(CheckedButtons(dialog, IDC_RANDOM_ROTATION, IDC_FIXED_ROTATION),
+                      std::vector<int>{IDC_RANDOM_ROTATION});
+            for (int id = IDC_PATTERN_0; id <= IDC_PATTERN_5; ++id) EXPECT_FALSE(IsEnabled(dialog, id)) << id;
+        },
+        [&](HWND dialog) {
+            Click(dialog, IDC_FIXED_ROTATION);
+            EXPECT_EQ(record.fixedRotation, 1);
+            EXPECT_EQ(CheckedButtons(dialog, IDC_RANDOM_ROTATION, IDC_FIXED_ROTATION),
+                      std::vector<int>{IDC_FIXED_ROTATION});
+            for (int id = IDC_PATTERN_0; id <= IDC_PATTERN_5; ++id) EXPECT_TRUE(IsEnabled(dialog, id)) << id;
+            EXPECT_EQ(CheckedButtons(dialog, IDC_PATTERN_0, IDC_PATTERN_5), std::vector<int>{IDC_PATTERN_4});
+        },
+    });
+}
+
+TEST_F(CuboidsDialogTest, PatternButtonsStoreTheirNumber) {
+    CuboidsSettings record = PresetRecord(0);
+    std::vector<DialogStep> steps;
+    for (int32_t pattern : {5, 0, 3, 1, 4, 2}) {
+        steps.push_back([&record, pattern](HWND dialog) {
+            Click(dialog, IDC_PATTERN_0 + pattern);
+            EXPECT_EQ(record.rotationPattern, pattern);
+            EXPECT_EQ(CheckedButtons(dialog, IDC_PATTERN_0, IDC_PATTERN_5),
+                      std::vector<int>{IDC_PATTERN_0 + pattern});
+        });
+    }
+    Drive(&record, steps);
+}
+
+TEST_F(CuboidsDialogTest, DirectionButtonsStoreTheirValueAndRefreshTheDialog) {
+    CuboidsSettings record = PresetRecord(3);
+    std::vector<DialogStep> steps;
+    for (int32_t direction : {6, 1, 4, 2, 5, 3}) {
+        steps.push_back([&record, direction](HWND dialog) {
+            // Controls that no longer show the record until the next refresh.
+            TypeInto(dialog, IDC_COLUMNS_VALUE, "junk");
+            SendDlgItemMessageA(dialog, IDC_ROWS_SLIDER, TBM_SETPOS, TRUE, 150);
+            Click(dialog, IDC_DIRECTION_DLR + direction - 1);
+            EXPECT_EQ(record.direction, direction);
+            ExpectControlsShow(dialog, record);
+        });
+    }
+    Drive(&record, steps);
+}
+
+TEST_F(CuboidsDialogTest, PresetListLoadsTheChosenPresetAndKeepsShowingIt) {
+    CuboidsSettings record = PresetRecord(3);
+    record.impact = 0.9f;
+    record.gloss = 4;
+    record.outline = 1;
+    std::vector<DialogStep> steps;
+    for (int32_t index : {4, 0, 6, 1, 5, 2, 3}) {
+        steps.push_back([&record, index](HWND dialog) {
+            SCOPED_TRACE(index);
+            ChooseListEntry(dialog, IDC_PRESET_LIST, index);
+            ExpectSameRecord(record, PresetRecord(index));
+            ExpectControlsShow(dialog, record);
+            EXPECT_EQ(ListSelection(dialog, IDC_PRESET_LIST), index);
+            EXPECT_EQ(ListEntries(dialog, IDC_PRESET_LIST).size(), static_cast<size_t>(kCuboidsPresetCount));
+        });
+    }
+    steps.push_back([](HWND dialog) { ChooseListEntry(dialog, IDC_PRESET_LIST, 4); });  // high fly
+    Drive(&record, steps);
+
+    // Reopened on the "high fly" record, the list shows "wave" again.
+    Drive(&record, {[](HWND dialog) {
+        EXPECT_EQ(ListSelection(dialog, IDC_PRESET_LIST), kCuboidsDefaultPreset);
+    }});
+    ExpectSameRecord(record, PresetRecord(4));
+}
+
+TEST_F(CuboidsDialogTest, ResetDefaultsLoadsTheFirstPresetAndKeepsTheListsChoice) {
+    struct Case {
+        int32_t chosen;  // -1: the list as the dialog opened ("wave")
+        int32_t shownAfterwards;
+    };
+    for (const Case c : {Case{-1, kCuboidsDefaultPreset}, Case{4, 4}}) {
+        SCOPED_TRACE(c.chosen);
+        CuboidsSettings record = PresetRecord(5);
+        Drive(&record, {[&record, c](HWND dialog) {
+            if (c.chosen >= 0) ChooseListEntry(dialog, IDC_PRESET_LIST, c.chosen);
+            Click(dialog, IDC_RESET_DEFAULTS);
+            ExpectSameRecord(record, PresetRecord(0));
+            ExpectControlsShow(dialog, record);
+            EXPECT_EQ(ListSelection(dialog, IDC_PRESET_LIST), c.shownAfterwards);
+        }});
+    }
+}
+
+TEST_F(CuboidsDialogTest, OutOfRangeValuesShowTheFirstButtonAndSafeNumbers) {
+    struct Case {
+        const char* what;
+        void (*damage)(CuboidsSettings&);
+        int checkedDirection, checkedPattern;
+        int fieldId;
+        const char* shown;
+        int sliderId;
+        int32_t position;
+    };
+    const Case cases[] = {
+        {"direction 0", [](CuboidsSettings& r) { r.direction = 0; }, IDC_DIRECTION_DLR, IDC_PATTERN_2,
+         IDC_COLUMNS_VALUE, "1", IDC_COLUMNS_SLIDER, 1},
+        {"direction 9", [](CuboidsSettings& r) { r.direction = 9; }, IDC_DIRECTION_DLR, IDC_PATTERN_2,
+         IDC_COLUMNS_VALUE, "1", IDC_COLUMNS_SLIDER, 1},
+        {"pattern 7", [](CuboidsSettings& r) { r.rotationPattern = 7; }, IDC_DIRECTION_DLR, IDC_PATTERN_0,
+         IDC_COLUMNS_VALUE, "1", IDC_COLUMNS_SLIDER, 1},
+        {"pattern -1", [](CuboidsSettings& r) { r.rotationPattern = -1; }, IDC_DIRECTION_DLR, IDC_PATTERN_0,
+         IDC_COLUMNS_VALUE, "1", IDC_COLUMNS_SLIDER, 1},
+        {"impact NaN", [](CuboidsSettings& r) { r.impact = std::numeric_limits<float>::quiet_NaN(); },
+         IDC_DIRECTION_DLR, IDC_PATTERN_2, IDC_IMPACT_VALUE, "0", IDC_IMPACT_SLIDER, 0},
+        {"duration -0.5", [](CuboidsSettings& r) { r.duration = -0.5f; }, IDC_DIRECTION_DLR, IDC_PATTERN_2,
+         IDC_DURATION_VALUE, "-50", IDC_DURATION_SLIDER, 0},
+        {"columns 500", [](CuboidsSettings& r) { r.columns = 500; }, IDC_DIRECTION_DLR, IDC_PATTERN_2,
+         IDC_COLUMNS_VALUE, "500", IDC_COLUMNS_SLIDER, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CuboidsSettings record = PresetRecord(0);  // DLR, fixed rotation with pattern 2
+        c.damage(record);
+        const CuboidsSettings before = record;
+        Drive(&record, {[&c](HWND dialog) {
+            EXPECT_EQ(CheckedButtons(dialog, IDC_DIRECTION_DLR, IDC_DIRECTION_DOUT), std::vector<int>{c.checkedDirection});
+            EXPECT_EQ(CheckedButtons(dialog, IDC_PATTERN_0, IDC_PATTERN_5), std::vector<int>{c.checkedPattern});
+            EXPECT_EQ(ControlText(dialog, c.fieldId), c.shown);
+            EXPECT_EQ(TrackbarPosition(dialog, c.sliderId), c.position);
+        }});
+        ExpectSameRecord(record, before);
+    }
+}
+
+TEST_F(CuboidsDialogTest, EscapeAndTheCloseBoxLeaveTheDialogOpen) {
+    CuboidsSettings record = PresetRecord(3);
+    const CuboidsSettings before = record;
+    HWND opened = nullptr;
+    Drive(&record, {
+        [&](HWND dialog) {
+            opened = dialog;
+            PressEscapeAndClose(dialog);
+        },
+        [&](HWND dialog) {  // the posted keys have been handled by now
+            EXPECT_EQ(dialog, opened);
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            ExpectSameRecord(record, before);
+        },
+    });
+}
+
+}  // namespace
