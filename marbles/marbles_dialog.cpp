@@ -138,13 +138,35 @@ void ShowLightPositions(HWND dialog, const MarblesSettings& settings) {
         SetWholeText(dialog, box.id, TruncToInt32((settings.*box.point).*box.axis));
 }
 
-// Text that is not a whole number stores 0.
-void ReadLightPositions(HWND dialog, MarblesSettings& settings) {
-    for (const PositionBox& box : kPositionBoxes) {
-        BOOL isNumber = FALSE;
-        const int32_t value = static_cast<int32_t>(GetDlgItemInt(dialog, box.id, &isNumber, TRUE));
-        (settings.*box.point).*box.axis = isNumber ? static_cast<float>(value) : 0.0f;
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A signed whole number in the int32 range, with optional blanks around it; anything else
+// (letters after the digits, no digits, too many digits) is not a number and reads as 0.
+// Parsed here rather than with GetDlgItemInt, whose handling of such text differs between
+// systems.
+int32_t ReadWholeNumber(HWND box) {
+    char text[64];
+    if (GetWindowTextLengthA(box) >= static_cast<int>(sizeof text)) return 0;
+    GetWindowTextA(box, text, sizeof text);
+    const char* c = text;
+    while (IsBlank(*c)) ++c;
+    const bool negative = *c == '-';
+    if (*c == '-' || *c == '+') ++c;
+    if (*c < '0' || *c > '9') return 0;
+    int64_t magnitude = 0;
+    for (; *c >= '0' && *c <= '9'; ++c) {
+        magnitude = magnitude * 10 + (*c - '0');
+        if (magnitude > int64_t{INT32_MAX} + 1) return 0;
     }
+    while (IsBlank(*c)) ++c;
+    if (*c != '\0') return 0;
+    const int64_t value = negative ? -magnitude : magnitude;
+    return value > INT32_MAX ? 0 : static_cast<int32_t>(value);
+}
+
+void ReadLightPositions(HWND dialog, MarblesSettings& settings) {
+    for (const PositionBox& box : kPositionBoxes)
+        (settings.*box.point).*box.axis = static_cast<float>(ReadWholeNumber(GetDlgItem(dialog, box.id)));
 }
 
 void FillMarblesPresetList(HWND dialog) {

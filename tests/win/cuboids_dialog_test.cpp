@@ -54,19 +54,11 @@ CuboidsSettings PresetRecord(int32_t index) {
     return record;
 }
 
-uint32_t WordAt(const CuboidsSettings& record, size_t offset) {
-    uint32_t word;
-    std::memcpy(&word, reinterpret_cast<const char*>(&record) + offset, sizeof word);
-    return word;
-}
+const char* const kFieldNames[] = {"impact", "gloss", "columns", "rows", "duration", "zMove",
+                                   "direction", "fixedRotation", "rotationPattern", "outline"};
 
-// Compares every 32-bit field bit for bit (NaN included).
 void ExpectSameRecord(const CuboidsSettings& actual, const CuboidsSettings& expected) {
-    static const char* const kNames[] = {"impact", "gloss", "columns", "rows", "duration",
-                                         "zMove", "direction", "fixedRotation", "rotationPattern",
-                                         "outline"};
-    for (size_t i = 0; i < 10; ++i)
-        EXPECT_EQ(WordAt(actual, 4 * i), WordAt(expected, 4 * i)) << kNames[i];
+    ExpectSameWords(actual, expected, kFieldNames);
 }
 
 // The six slider rows: trackbar, number field, scale, and the record field they edit.
@@ -131,9 +123,7 @@ void ExpectControlsShow(HWND dialog, const CuboidsSettings& record) {
         const bool fraction = row.minimum == 0;
         int32_t shown;
         if (fraction) {
-            float value;
-            std::memcpy(&value, reinterpret_cast<const char*>(&record) + row.offset, sizeof value);
-            shown = static_cast<int32_t>(std::lround(value * 100.0));
+            shown = static_cast<int32_t>(std::lround(FloatFromBits(WordAt(record, row.offset)) * 100.0));
         } else {
             shown = static_cast<int32_t>(WordAt(record, row.offset));
         }
@@ -293,7 +283,7 @@ TEST_F(CuboidsDialogTest, SlidersStoreAndShowTheirValues) {
             for (const SliderCase& c : row.cases) {
                 SCOPED_TRACE(std::string(row.label) + " at " + std::to_string(c.position));
                 CuboidsSettings expected = record;
-                std::memcpy(reinterpret_cast<char*>(&expected) + row.offset, &c.storedBits, 4);
+                SetWordAt(expected, row.offset, c.storedBits);
                 MoveSlider(dialog, row.sliderId, c.position);
                 ExpectSameRecord(record, expected);  // this field changed, no other
                 EXPECT_EQ(ControlText(dialog, row.fieldId), c.shown);

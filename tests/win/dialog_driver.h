@@ -251,3 +251,24 @@ inline float FloatFromBits(uint32_t bits) {
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
+
+template <typename Record>
+uint32_t WordAt(const Record& record, size_t offset) {
+    uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const char*>(&record) + offset, sizeof word);
+    return word;
+}
+
+template <typename Record>
+void SetWordAt(Record& record, size_t offset, uint32_t word) {
+    std::memcpy(reinterpret_cast<char*>(&record) + offset, &word, sizeof word);
+}
+
+// Compares two settings records word by word, bit for bit (NaN and padding bytes included);
+// names[i] names the word at byte 4 i.
+template <typename Record, size_t Count>
+void ExpectSameWords(const Record& actual, const Record& expected, const char* const (&names)[Count]) {
+    static_assert(sizeof(Record) == 4 * Count, "one name per 32-bit word");
+    for (size_t i = 0; i < Count; ++i)
+        EXPECT_EQ(WordAt(actual, 4 * i), WordAt(expected, 4 * i)) << names[i];
+}
