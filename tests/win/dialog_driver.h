@@ -1,7 +1,9 @@
 // Opens a plug-in's options dialog the way the host does (vxDLLApplyEffect with action 0 and a
 // DialogRequest) and drives it through its real controls. A thread timer, set before the call,
-// is dispatched by the dialog's modal loop; each tick finds the dialog by its title and runs
-// the next step, so messages a step posts (keys) are handled before the next step looks.
+// is dispatched by the dialog's modal loop; each tick finds the dialog (class "#32770" and its
+// title, among this thread's windows only: tests running in parallel show dialogs with the same
+// title) and runs the next step, so messages a step posts (keys) are handled before the next
+// step looks.
 // Header only: the Windows test executable compiles the *_test.cpp files and its fixture.
 //
 // For screenshots (tools/dialog-screenshots.sh): when DIALOG_READY_FILE names a file, the
@@ -55,18 +57,33 @@ inline Run*& CurrentRun() {
     return run;
 }
 
-inline BOOL CALLBACK FindThreadDialog(HWND window, LPARAM found) {
+struct DialogSearch {
+    const char* title;  // nullptr: any dialog
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchDialog(HWND window, LPARAM searchAddress) {
+    DialogSearch& search = *reinterpret_cast<DialogSearch*>(searchAddress);
     char name[16] = {};
     GetClassNameA(window, name, sizeof name);
     if (std::strcmp(name, "#32770") != 0) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
+    char title[128] = {};
+    GetWindowTextA(window, title, sizeof title);
+    if (search.title != nullptr && std::strcmp(title, search.title) != 0) return TRUE;
+    search.found = window;
     return FALSE;
+}
+
+// A dialog of this thread with the given title (any dialog for nullptr), or nullptr.
+inline HWND FindThreadDialog(const char* title) {
+    DialogSearch search{title, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 // Ends whatever dialog this thread shows, whatever its title.
 inline void EndStuckDialog(Run& run) {
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindThreadDialog, reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = FindThreadDialog(nullptr);
     if (dialog == nullptr) return;
     run.outcome->stuck = true;
     EndDialog(dialog, 99);
@@ -88,7 +105,7 @@ inline bool Holding(Run& run) {
 
 inline void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     Run& run = *CurrentRun();
-    HWND dialog = FindWindowA("#32770", run.title);
+    HWND dialog = FindThreadDialog(run.title);
     if (dialog != nullptr) run.outcome->opened = true;
     if (dialog != nullptr && Holding(run)) return;
     if (dialog == nullptr || run.outcome->stepsRun == run.steps->size()) {
