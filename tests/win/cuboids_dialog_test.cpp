@@ -15,8 +15,7 @@
 #include "cuboids/cuboids_resource.h"
 #include "cuboids/cuboids_settings.h"
 #include "cuboids/cuboids_strings.h"
-#include "dialog_driver.h"
-#include "plugin_fixture.h"
+#include "dialog_cases.h"
 
 namespace {
 
@@ -62,74 +61,34 @@ void ExpectSameRecord(const CuboidsSettings& actual, const CuboidsSettings& expe
 }
 
 // The six slider rows: trackbar, number field, scale, and the record field they edit.
-struct SliderCase {
-    int32_t position;
-    uint32_t storedBits;  // the int32 itself for whole fields
-    const char* shown;
-};
-
-struct SliderRowCase {
-    const char* label;
-    int sliderId, fieldId;
-    int32_t minimum, maximum, pageSize;
-    size_t offset;
-    RECT fieldRect, sliderRect;  // x, y, width, height in dialog units
-    std::vector<SliderCase> cases;
-};
-
 const std::vector<SliderRowCase>& SliderRows() {
     static const std::vector<SliderRowCase> rows = {
         {"X", IDC_COLUMNS_SLIDER, IDC_COLUMNS_VALUE, 1, 200, 10, offsetof(CuboidsSettings, columns),
-         {45, 20, 25, 12}, {75, 20, 235, 12}, {{1, 1, "1"}, {137, 137, "137"}, {200, 200, "200"}}},
-        {"Y", IDC_ROWS_SLIDER, IDC_ROWS_VALUE, 1, 200, 10, offsetof(CuboidsSettings, rows),
+         Shown::Whole, {45, 20, 25, 12}, {75, 20, 235, 12}, {{1, 1, "1"}, {137, 137, "137"}, {200, 200, "200"}}},
+        {"Y", IDC_ROWS_SLIDER, IDC_ROWS_VALUE, 1, 200, 10, offsetof(CuboidsSettings, rows), Shown::Whole,
          {45, 35, 25, 12}, {75, 35, 235, 12}, {{2, 2, "2"}, {199, 199, "199"}}},
         {"Impact", IDC_IMPACT_SLIDER, IDC_IMPACT_VALUE, 0, 100, 1, offsetof(CuboidsSettings, impact),
-         {45, 196, 25, 12}, {75, 196, 235, 12},
+         Shown::Percent, {45, 196, 25, 12}, {75, 196, 235, 12},
          {{0, 0x00000000, "0"}, {37, 0x3EBD70A4, "37"}, {100, 0x3F800000, "100"}}},
-        {"Gloss", IDC_GLOSS_SLIDER, IDC_GLOSS_VALUE, 1, 5, 10, offsetof(CuboidsSettings, gloss),
+        {"Gloss", IDC_GLOSS_SLIDER, IDC_GLOSS_VALUE, 1, 5, 10, offsetof(CuboidsSettings, gloss), Shown::Whole,
          {45, 210, 25, 12}, {75, 210, 235, 12}, {{5, 5, "5"}, {3, 3, "3"}}},
-        {"Duration", IDC_DURATION_SLIDER, IDC_DURATION_VALUE, 0, 100, 1,
-         offsetof(CuboidsSettings, duration), {45, 76, 25, 12}, {75, 76, 235, 12},
-         {{70, 0x3F333333, "70"}, {1, 0x3C23D70A, "1"}, {100, 0x3F800000, "100"},
-          {30, 0x3E999999, "30"}}},
+        {"Duration", IDC_DURATION_SLIDER, IDC_DURATION_VALUE, 0, 100, 1, offsetof(CuboidsSettings, duration),
+         Shown::Percent, {45, 76, 25, 12}, {75, 76, 235, 12},
+         {{70, 0x3F333333, "70"}, {1, 0x3C23D70A, "1"}, {100, 0x3F800000, "100"}, {30, 0x3E999999, "30"}}},
         {"Z-Move", IDC_ZMOVE_SLIDER, IDC_ZMOVE_VALUE, 0, 100, 1, offsetof(CuboidsSettings, zMove),
-         {45, 90, 25, 12}, {75, 90, 235, 12}, {{20, 0x3E4CCCCC, "20"}, {99, 0x3F7D70A3, "99"}}},
+         Shown::Percent, {45, 90, 25, 12}, {75, 90, 235, 12}, {{20, 0x3E4CCCCC, "20"}, {99, 0x3F7D70A3, "99"}}},
     };
     return rows;
 }
 
-class CuboidsDialogTest : public ::testing::Test {
+class CuboidsDialogTest : public OptionsDialogTest {
 protected:
-    void SetUp() override {
-        plugin_ = LoadLibraryA(PluginPath(CuboidsFacts()).c_str());
-        ASSERT_NE(plugin_, nullptr) << PluginPath(CuboidsFacts());
-    }
-    void TearDown() override {
-        if (plugin_ != nullptr) FreeLibrary(plugin_);
-    }
-
-    // Runs the steps, then "OK"; expects the dialog to have closed through it.
-    void Drive(CuboidsSettings* record, std::vector<DialogStep> steps) {
-        steps.push_back([](HWND dialog) { Click(dialog, IDOK); });
-        ExpectClosedByOk(DriveOptionsDialog(plugin_, record, kTitle, steps), steps.size());
-    }
-
-    HMODULE plugin_ = nullptr;
+    CuboidsDialogTest() : OptionsDialogTest(CuboidsFacts(), kTitle) {}
 };
 
 // Everything a refresh shows for a record.
 void ExpectControlsShow(HWND dialog, const CuboidsSettings& record) {
-    for (const SliderRowCase& row : SliderRows()) {
-        const bool fraction = row.minimum == 0;
-        int32_t shown;
-        if (fraction) {
-            shown = static_cast<int32_t>(std::lround(FloatFromBits(WordAt(record, row.offset)) * 100.0));
-        } else {
-            shown = static_cast<int32_t>(WordAt(record, row.offset));
-        }
-        EXPECT_EQ(ControlText(dialog, row.fieldId), std::to_string(shown)) << row.label;
-        EXPECT_EQ(TrackbarPosition(dialog, row.sliderId), shown) << row.label;
-    }
+    for (const SliderRowCase& row : SliderRows()) ExpectSliderShows(dialog, row, record);
     EXPECT_EQ(CheckedButtons(dialog, IDC_RANDOM_ROTATION, IDC_FIXED_ROTATION),
               std::vector<int>{record.fixedRotation != 0 ? IDC_FIXED_ROTATION : IDC_RANDOM_ROTATION});
     EXPECT_EQ(CheckedButtons(dialog, IDC_PATTERN_0, IDC_PATTERN_5),
@@ -140,12 +99,7 @@ void ExpectControlsShow(HWND dialog, const CuboidsSettings& record) {
               std::vector<int>{IDC_DIRECTION_DLR + record.direction - 1});
 }
 
-TEST_F(CuboidsDialogTest, NullSettingsShowNoDialog) {
-    const DialogOutcome outcome = DriveOptionsDialog(plugin_, nullptr, kTitle, {});
-    EXPECT_FALSE(outcome.opened);
-    EXPECT_FALSE(outcome.stuck);
-    EXPECT_EQ(outcome.returned, 1);
-}
+TEST_F(CuboidsDialogTest, NullSettingsShowNoDialog) { ExpectNoDialogWithoutSettings(); }
 
 TEST_F(CuboidsDialogTest, OpensShowingTheRecordWithWaveInThePresetList) {
     CuboidsSettings record = PresetRecord(1);  // weird slices 1
@@ -174,17 +128,8 @@ TEST_F(CuboidsDialogTest, OpensShowingTheRecordWithWaveInThePresetList) {
 
 TEST_F(CuboidsDialogTest, ControlsHaveTheirKindsPlacesAndScales) {
     CuboidsSettings record = PresetRecord(3);
-    struct Control {
-        int id;
-        const char* className;
-        const char* caption;
-        RECT rect;       // dialog units: x, y, width, height
-        LONG style;      // bits that must be set
-        LONG typeMask;   // the low style bits that name the kind, and their value
-        LONG type;
-    };
     const LONG pushIcon = BS_PUSHLIKE | BS_ICON;
-    const std::vector<Control> controls = {
+    const std::vector<ControlCase> controls = {
         {IDOK, "Button", "OK", {269, 236, 50, 14}, WS_TABSTOP, BS_TYPEMASK, BS_DEFPUSHBUTTON},
         {IDC_RESET_DEFAULTS, "Button", "Reset Defaults", {214, 236, 53, 14}, WS_TABSTOP, BS_TYPEMASK, BS_PUSHBUTTON},
         {IDC_RANDOM_ROTATION, "Button", "use random rotation", {15, 145, 78, 10}, WS_GROUP, BS_TYPEMASK, BS_AUTORADIOBUTTON},
@@ -205,57 +150,7 @@ TEST_F(CuboidsDialogTest, ControlsHaveTheirKindsPlacesAndScales) {
         {IDC_DIRECTION_DOUT, "Button", "DOUT", {155, 105, 15, 15}, pushIcon, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
     };
     Drive(&record, {[&](HWND dialog) {
-        char title[64] = {};
-        GetWindowTextA(dialog, title, sizeof title);
-        EXPECT_STREQ(title, kTitle);
-        RECT client{};
-        GetClientRect(dialog, &client);
-        const RECT size = DialogUnitsToPixels(dialog, 0, 0, 327, 257);
-        EXPECT_EQ(client.right, size.right);
-        EXPECT_EQ(client.bottom, size.bottom);
-        const LONG dialogStyle = GetWindowLongA(dialog, GWL_STYLE);
-        EXPECT_EQ(dialogStyle & (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME),
-                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-
-        for (const Control& c : controls) {
-            SCOPED_TRACE(c.id);
-            ASSERT_NE(GetDlgItem(dialog, c.id), nullptr);
-            EXPECT_EQ(ClassOf(dialog, c.id), c.className);
-            if (c.caption != nullptr) {
-                EXPECT_EQ(ControlText(dialog, c.id), c.caption);
-            }
-            EXPECT_EQ(StyleOf(dialog, c.id) & c.style, c.style);
-            EXPECT_EQ(StyleOf(dialog, c.id) & c.typeMask, c.type);
-            const RECT expected = DialogUnitsToPixels(dialog, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
-            const RECT actual = ControlRect(dialog, c.id);
-            EXPECT_EQ(actual.left, expected.left);
-            EXPECT_EQ(actual.top, expected.top);
-            EXPECT_EQ(actual.right, expected.right);
-            if (c.rect.bottom != 0) {  // a combo box sizes itself
-                EXPECT_EQ(actual.bottom, expected.bottom);
-            }
-        }
-        for (const SliderRowCase& row : SliderRows()) {
-            SCOPED_TRACE(row.label);
-            EXPECT_EQ(ClassOf(dialog, row.sliderId), TRACKBAR_CLASSA);
-            EXPECT_EQ(StyleOf(dialog, row.sliderId) & (TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
-                      TBS_BOTH | TBS_NOTICKS | WS_TABSTOP);
-            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETRANGEMIN, 0, 0), row.minimum);
-            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETRANGEMAX, 0, 0), row.maximum);
-            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETPAGESIZE, 0, 0), row.pageSize);
-            EXPECT_EQ(ClassOf(dialog, row.fieldId), "Edit");
-            EXPECT_EQ(StyleOf(dialog, row.fieldId) & (ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP),
-                      ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP);
-            EXPECT_TRUE(HasBorder(dialog, row.fieldId));
-            for (const auto& [id, r] : {std::make_pair(row.fieldId, row.fieldRect),
-                                        std::make_pair(row.sliderId, row.sliderRect)}) {
-                const RECT expected = DialogUnitsToPixels(dialog, r.left, r.top, r.right, r.bottom);
-                const RECT actual = ControlRect(dialog, id);
-                EXPECT_TRUE(EqualRect(&actual, &expected))
-                    << id << ": " << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom
-                    << " expected " << expected.left << "," << expected.top << "," << expected.right << "," << expected.bottom;
-            }
-        }
+        ExpectLayout(dialog, kTitle, 327, 257, controls, SliderRows());
         // Each direction button shows its own icon, the 16 x 16 image.
         std::vector<HANDLE> icons;
         for (int id = IDC_DIRECTION_DLR; id <= IDC_DIRECTION_DOUT; ++id) {
@@ -277,21 +172,7 @@ TEST_F(CuboidsDialogTest, ControlsHaveTheirKindsPlacesAndScales) {
 
 TEST_F(CuboidsDialogTest, SlidersStoreAndShowTheirValues) {
     CuboidsSettings record = PresetRecord(3);
-    std::vector<DialogStep> steps;
-    for (const SliderRowCase& row : SliderRows()) {
-        steps.push_back([&](HWND dialog) {
-            for (const SliderCase& c : row.cases) {
-                SCOPED_TRACE(std::string(row.label) + " at " + std::to_string(c.position));
-                CuboidsSettings expected = record;
-                SetWordAt(expected, row.offset, c.storedBits);
-                MoveSlider(dialog, row.sliderId, c.position);
-                ExpectSameRecord(record, expected);  // this field changed, no other
-                EXPECT_EQ(ControlText(dialog, row.fieldId), c.shown);
-                EXPECT_EQ(TrackbarPosition(dialog, row.sliderId), c.position);
-            }
-        });
-    }
-    Drive(&record, steps);
+    Drive(&record, SliderSteps(record, SliderRows(), kFieldNames));
 }
 
 TEST_F(CuboidsDialogTest, RotationModeButtonsEnableThePatternsAndKeepThePattern) {
@@ -434,19 +315,7 @@ TEST_F(CuboidsDialogTest, OutOfRangeValuesShowTheFirstButtonAndSafeNumbers) {
 
 TEST_F(CuboidsDialogTest, EscapeAndTheCloseBoxLeaveTheDialogOpen) {
     CuboidsSettings record = PresetRecord(3);
-    const CuboidsSettings before = record;
-    HWND opened = nullptr;
-    Drive(&record, {
-        [&](HWND dialog) {
-            opened = dialog;
-            PressEscapeAndClose(dialog);
-        },
-        [&](HWND dialog) {  // the posted keys have been handled by now
-            EXPECT_EQ(dialog, opened);
-            EXPECT_TRUE(IsWindowVisible(dialog));
-            ExpectSameRecord(record, before);
-        },
-    });
+    Drive(&record, EscapeSteps(record, kFieldNames));
 }
 
 }  // namespace

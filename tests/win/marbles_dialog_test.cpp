@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
+#include "dialog_cases.h"
 #include "marbles/marbles_resource.h"
 #include "marbles/marbles_settings.h"
-#include "plugin_fixture.h"
 
 namespace {
 
@@ -83,24 +82,7 @@ MarblesSettings PresetRecord(int32_t index) {
     return record;
 }
 
-enum class Shown { Whole, Percent, TwoDecimals };
-
-struct SliderCase {
-    int32_t position;
-    uint32_t storedBits;  // the int32 itself for whole fields
-    const char* shown;
-};
-
-struct SliderRowCase {
-    const char* label;
-    int sliderId, fieldId;
-    int32_t minimum, maximum, pageSize;
-    size_t offset;
-    Shown shows;
-    RECT fieldRect, sliderRect;  // x, y, width, height in dialog units
-    std::vector<SliderCase> cases;
-};
-
+// The fifteen slider rows: trackbar, number field, scale, and the record field they edit.
 const std::vector<SliderRowCase>& SliderRows() {
     static const std::vector<SliderRowCase> rows = {
         {"relative Rotate X", IDC_REL_ROTATE_X_SLIDER, IDC_REL_ROTATE_X_VALUE, -360, 360, 10,
@@ -195,22 +177,7 @@ int MotionButton(const MarblesSettings& record) {
 
 // Everything a refresh shows for a record.
 void ExpectControlsShow(HWND dialog, const MarblesSettings& record) {
-    for (const SliderRowCase& row : SliderRows()) {
-        SCOPED_TRACE(row.label);
-        const uint32_t word = WordAt(record, row.offset);
-        if (row.shows == Shown::Whole) {
-            const int32_t value = static_cast<int32_t>(word);
-            EXPECT_EQ(ControlText(dialog, row.fieldId), std::to_string(value));
-            EXPECT_EQ(TrackbarPosition(dialog, row.sliderId), value);
-        } else {
-            const int32_t percent = static_cast<int32_t>(std::lround(FloatFromBits(word) * 100.0));
-            char text[32];
-            std::snprintf(text, sizeof text, "%.2f", static_cast<double>(FloatFromBits(word)));
-            EXPECT_EQ(ControlText(dialog, row.fieldId),
-                      row.shows == Shown::TwoDecimals ? std::string(text) : std::to_string(percent));
-            EXPECT_EQ(TrackbarPosition(dialog, row.sliderId), percent);
-        }
-    }
+    for (const SliderRowCase& row : SliderRows()) ExpectSliderShows(dialog, row, record);
     EXPECT_EQ(CheckedButtons(dialog, IDC_SURFACE_TO_VIEWER, IDC_VIEWER_TO_SURFACE),
               std::vector<int>{record.viewerToSurface != 0 ? IDC_VIEWER_TO_SURFACE : IDC_SURFACE_TO_VIEWER});
     EXPECT_EQ(CheckedButtons(dialog, IDC_MOTION_BOARD, IDC_MOTION_STARFIELD), std::vector<int>{MotionButton(record)});
@@ -220,31 +187,12 @@ void ExpectControlsShow(HWND dialog, const MarblesSettings& record) {
                   std::to_string(static_cast<int32_t>(FloatFromBits(WordAt(record, box.offset))))) << box.id;
 }
 
-class MarblesDialogTest : public ::testing::Test {
+class MarblesDialogTest : public OptionsDialogTest {
 protected:
-    void SetUp() override {
-        plugin_ = LoadLibraryA(PluginPath(MarblesFacts()).c_str());
-        ASSERT_NE(plugin_, nullptr) << PluginPath(MarblesFacts());
-    }
-    void TearDown() override {
-        if (plugin_ != nullptr) FreeLibrary(plugin_);
-    }
-
-    // Runs the steps, then "OK"; expects the dialog to have closed through it.
-    void Drive(MarblesSettings* record, std::vector<DialogStep> steps) {
-        steps.push_back([](HWND dialog) { Click(dialog, IDOK); });
-        ExpectClosedByOk(DriveOptionsDialog(plugin_, record, kTitle, steps), steps.size());
-    }
-
-    HMODULE plugin_ = nullptr;
+    MarblesDialogTest() : OptionsDialogTest(MarblesFacts(), kTitle) {}
 };
 
-TEST_F(MarblesDialogTest, NullSettingsShowNoDialog) {
-    const DialogOutcome outcome = DriveOptionsDialog(plugin_, nullptr, kTitle, {});
-    EXPECT_FALSE(outcome.opened);
-    EXPECT_FALSE(outcome.stuck);
-    EXPECT_EQ(outcome.returned, 1);
-}
+TEST_F(MarblesDialogTest, NullSettingsShowNoDialog) { ExpectNoDialogWithoutSettings(); }
 
 TEST_F(MarblesDialogTest, OpensShowingTheDefaultRecordWithTubSampleInThePresetList) {
     using GetDefault = int32_t (*)(void*);
@@ -281,17 +229,8 @@ TEST_F(MarblesDialogTest, OpensShowingTheDefaultRecordWithTubSampleInThePresetLi
 
 TEST_F(MarblesDialogTest, ControlsHaveTheirKindsPlacesAndScales) {
     MarblesSettings record = PresetRecord(0);
-    struct Control {
-        int id;
-        const char* className;
-        const char* caption;
-        RECT rect;      // dialog units: x, y, width, height (height 0: not checked)
-        LONG style;     // bits that must be set
-        LONG typeMask;  // the low style bits that name the kind, and their value
-        LONG type;
-    };
     const LONG radio = BS_AUTORADIOBUTTON;
-    const std::vector<Control> controls = {
+    const std::vector<ControlCase> controls = {
         {IDC_SURFACE_TO_VIEWER, "Button", "Surface to Viewer", {10, 15, 75, 8}, WS_GROUP, BS_TYPEMASK, radio},
         {IDC_VIEWER_TO_SURFACE, "Button", "Viewer to Surface", {10, 25, 72, 10}, 0, BS_TYPEMASK | WS_GROUP, radio},
         {IDC_MOTION_BOARD, "Button", "Simultaneously (Board)", {206, 15, 87, 10}, WS_GROUP, BS_TYPEMASK, radio},
@@ -318,77 +257,19 @@ TEST_F(MarblesDialogTest, ControlsHaveTheirKindsPlacesAndScales) {
         {IDOK, "Button", "OK", {385, 235, 50, 14}, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
     };
     Drive(&record, {[&](HWND dialog) {
-        char title[64] = {};
-        GetWindowTextA(dialog, title, sizeof title);
-        EXPECT_STREQ(title, kTitle);
-        RECT client{};
-        GetClientRect(dialog, &client);
-        const RECT size = DialogUnitsToPixels(dialog, 0, 0, 444, 255);
-        EXPECT_EQ(client.right, size.right);
-        EXPECT_EQ(client.bottom, size.bottom);
-        EXPECT_EQ(GetWindowLongA(dialog, GWL_STYLE) & (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME),
-                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-
-        auto expectRect = [&](int id, const RECT& r) {
-            const RECT expected = DialogUnitsToPixels(dialog, r.left, r.top, r.right, r.bottom);
-            const RECT actual = ControlRect(dialog, id);
-            EXPECT_EQ(actual.left, expected.left) << id;
-            EXPECT_EQ(actual.top, expected.top) << id;
-            EXPECT_EQ(actual.right, expected.right) << id;
-            if (r.bottom != 0) {
-                EXPECT_EQ(actual.bottom, expected.bottom) << id;
-            }
-        };
-        for (const Control& c : controls) {
-            SCOPED_TRACE(c.id);
-            ASSERT_NE(GetDlgItem(dialog, c.id), nullptr);
-            EXPECT_EQ(ClassOf(dialog, c.id), c.className);
-            if (c.caption != nullptr) {
-                EXPECT_EQ(ControlText(dialog, c.id), c.caption);
-            }
-            EXPECT_EQ(StyleOf(dialog, c.id) & c.style, c.style);
-            EXPECT_EQ(StyleOf(dialog, c.id) & c.typeMask, c.type);
-            expectRect(c.id, c.rect);
-        }
-        for (const SliderRowCase& row : SliderRows()) {
-            SCOPED_TRACE(row.label);
-            EXPECT_EQ(ClassOf(dialog, row.sliderId), TRACKBAR_CLASSA);
-            EXPECT_EQ(StyleOf(dialog, row.sliderId) & (TBS_VERT | TBS_BOTH | TBS_NOTICKS), TBS_BOTH | TBS_NOTICKS);
-            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETRANGEMIN, 0, 0), row.minimum);
-            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETRANGEMAX, 0, 0), row.maximum);
-            EXPECT_EQ(SendDlgItemMessageA(dialog, row.sliderId, TBM_GETPAGESIZE, 0, 0), row.pageSize);
-            EXPECT_EQ(ClassOf(dialog, row.fieldId), "Edit");
-            EXPECT_EQ(StyleOf(dialog, row.fieldId) & (ES_READONLY | ES_AUTOHSCROLL), ES_READONLY | ES_AUTOHSCROLL);
-            EXPECT_TRUE(HasBorder(dialog, row.fieldId));
-            expectRect(row.fieldId, row.fieldRect);
-            expectRect(row.sliderId, row.sliderRect);
-        }
+        ExpectLayout(dialog, kTitle, 444, 255, controls, SliderRows());
         for (const PositionBoxCase& box : kPositionBoxes) {
             EXPECT_EQ(ClassOf(dialog, box.id), "Edit");
             EXPECT_EQ(StyleOf(dialog, box.id) & (ES_READONLY | ES_AUTOHSCROLL), ES_AUTOHSCROLL) << box.id;
             EXPECT_TRUE(HasBorder(dialog, box.id)) << box.id;
-            expectRect(box.id, box.rect);
+            ExpectControlRect(dialog, box.id, box.rect);
         }
     }});
 }
 
 TEST_F(MarblesDialogTest, SlidersStoreAndShowTheirValues) {
     MarblesSettings record = PresetRecord(0);
-    std::vector<DialogStep> steps;
-    for (const SliderRowCase& row : SliderRows()) {
-        steps.push_back([&](HWND dialog) {
-            for (const SliderCase& c : row.cases) {
-                SCOPED_TRACE(std::string(row.label) + " at " + std::to_string(c.position));
-                MarblesSettings expected = record;
-                SetWordAt(expected, row.offset, c.storedBits);
-                MoveSlider(dialog, row.sliderId, c.position);
-                ExpectSameRecord(record, expected);  // this field changed, no other
-                EXPECT_EQ(ControlText(dialog, row.fieldId), c.shown);
-                EXPECT_EQ(TrackbarPosition(dialog, row.sliderId), c.position);
-            }
-        });
-    }
-    Drive(&record, steps);
+    Drive(&record, SliderSteps(record, SliderRows(), kFieldNames));
 }
 
 TEST_F(MarblesDialogTest, NeutralButtonsResetTheirSlider) {
@@ -618,20 +499,9 @@ TEST_F(MarblesDialogTest, DamagedFractionsShowSafeNumbers) {
 
 TEST_F(MarblesDialogTest, EscapeAndTheCloseBoxLeaveTheDialogOpen) {
     MarblesSettings record = PresetRecord(0);
-    const MarblesSettings before = record;
-    HWND opened = nullptr;
-    Drive(&record, {
-        [&](HWND dialog) {
-            opened = dialog;
-            TypeInto(dialog, IDC_LIGHT_POS1_Y, "33");
-            PressEscapeAndClose(dialog);
-        },
-        [&](HWND dialog) {  // the posted keys have been handled by now
-            EXPECT_EQ(dialog, opened);
-            EXPECT_TRUE(IsWindowVisible(dialog));
-            ExpectSameRecord(record, before);  // not even the typed position
-        },
-    });
+    std::vector<DialogStep> steps = {[](HWND dialog) { TypeInto(dialog, IDC_LIGHT_POS1_Y, "33"); }};
+    for (DialogStep& step : EscapeSteps(record, kFieldNames)) steps.push_back(step);  // nothing stored yet
+    Drive(&record, steps);
     EXPECT_EQ(record.lightPos1.y, 33.0f);  // stored by "OK"
 }
 
