@@ -31,25 +31,26 @@ uint32_t PackAverage(const uint64_t sums[3], int64_t count) {
 
 }  // namespace
 
-void BuildMarbles(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
-                  uint32_t* scratch) {
-    if (grid.count == 0) return;
+namespace {
+
+// Fills the marbles of the grid with Sum as the column-sum type: per row of cells, the bytes
+// of every sampled render row are summed column by column into scratch, and each cell then
+// adds up the columns it samples.
+template <typename Sum>
+void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
+                      Sum* scratch, int32_t side) {
     const double diameter = grid.diameter, radius = grid.radius;
     const int32_t width = source.width, height = source.height;
-    // Whole offsets 0, 1, 2, ... below the diameter: the samples per cell side.
-    const int32_t side = static_cast<int32_t>(std::ceil(diameter));
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     for (int32_t r = 0; r < grid.rows; ++r) {
-        // The bytes of the cell row's sampled render rows, summed column by column; a column
-        // sum stays below 255 * 46341.
         int64_t sampleRows = 0;
-        std::memset(scratch, 0, rowBytes * sizeof(uint32_t));
+        std::memset(scratch, 0, rowBytes * sizeof(Sum));
         for (int32_t dy = 0; dy < side; ++dy) {
             const int32_t y = TruncToInt32(r * diameter + dy);
             if (y >= height) continue;
             ++sampleRows;
             const uint8_t* row = PixelAt(source, 0, y);
-            for (size_t k = 0; k < rowBytes; ++k) scratch[k] += row[k];
+            for (size_t k = 0; k < rowBytes; ++k) scratch[k] = static_cast<Sum>(scratch[k] + row[k]);
         }
         for (int32_t c = 0; c < grid.columns; ++c) {
             uint64_t sums[3] = {0, 0, 0};
@@ -64,5 +65,20 @@ void BuildMarbles(const ImageView& source, const MarbleGrid& grid, Marble* marbl
                                     static_cast<float>(r * diameter + radius), 0.0f};
             marble.travel = 0.0f;
         }
+    }
+}
+
+}  // namespace
+
+void BuildMarbles(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
+                  uint32_t* scratch) {
+    if (grid.count == 0) return;
+    // Whole offsets 0, 1, 2, ... below the diameter: the samples per cell side. A column sum
+    // of side bytes fits 16 bits up to 257 rows, 32 bits always (side is below 46341).
+    const int32_t side = static_cast<int32_t>(std::ceil(static_cast<double>(grid.diameter)));
+    if (side <= 257) {
+        BuildMarblesWith(source, grid, marbles, reinterpret_cast<uint16_t*>(scratch), side);
+    } else {
+        BuildMarblesWith(source, grid, marbles, scratch, side);
     }
 }
