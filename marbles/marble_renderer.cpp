@@ -25,7 +25,7 @@ int32_t ClampToSize(int32_t value, int32_t size) {
 
 int32_t ClampToByte(int32_t value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
 
-// Columns are prepared in chunks of this many.
+// Pixels per shading stage, and the column room DrawMarble keeps on its stack.
 constexpr int32_t kColumnChunk = 256;
 
 // What every pixel of one marble shares.
@@ -61,44 +61,41 @@ double CoverageLimit(int32_t radiusWhole) {
     }
 }
 
-bool IsCovered(const MarbleShading& m, double dySquared, int32_t x) {
-    const double dx = static_cast<float>(static_cast<double>(x) - m.x);
-    return !(dx * dx + dySquared >= m.coverageLimit);
+// dxSquared holds the squared column offsets of the columns x0, x0 + 1, ...
+bool IsCovered(const MarbleShading& m, const double* dxSquared, int32_t x0, double dySquared,
+               int32_t x) {
+    return !(dxSquared[x - x0] + dySquared >= m.coverageLimit);
 }
 
 // The covered pixels of one row form one run: the squared distance falls and then rises along
-// the row. Finds the run within [x0, x1] from an estimate that the exact test then corrects;
-// returns false when no pixel of the row is covered.
-bool CoveredRun(const MarbleShading& m, double dySquared, int32_t x0, int32_t x1,
-                int32_t* first, int32_t* last) {
+// the row. Finds the run within [x0, x1], starting from the run in *first, *last when
+// estimated is true (the previous row's) and correcting it with the exact test; returns false
+// when no pixel of the row there is covered. dxSquared starts at column x0.
+bool CoveredRun(const MarbleShading& m, const double* dxSquared, int32_t x0, int32_t x1,
+                double dySquared, bool estimated, int32_t* first, int32_t* last) {
     if (m.radiusWhole == INT32_MAX) {  // every distance passes a saturated limit
         *first = x0;
         *last = x1;
         return true;
     }
-    // The nearest pixel of the row lies at trunc(X') or the next column (clamped to the box).
+    // The nearest pixel of the row lies at trunc(X') or the next column (clamped to [x0, x1]).
     int32_t seed = TruncToInt32(m.x);
     seed = seed < x0 ? x0 : (seed > x1 ? x1 : seed);
-    if (!IsCovered(m, dySquared, seed)) {
-        if (seed == x1 || !IsCovered(m, dySquared, seed + 1)) return false;
+    if (!IsCovered(m, dxSquared, x0, dySquared, seed)) {
+        if (seed == x1 || !IsCovered(m, dxSquared, x0, dySquared, seed + 1)) return false;
         ++seed;
     }
-    const double limit = static_cast<double>(m.radiusWhole) + 1.0;
-    const double room = limit * limit - dySquared;
-    const double halfWidth = room > 0.0 ? std::sqrt(room) : 0.0;
-    int32_t right = TruncToInt32(std::floor(static_cast<double>(m.x) + halfWidth));
-    right = right < seed ? seed : (right > x1 ? x1 : right);
-    if (IsCovered(m, dySquared, right)) {
-        while (right < x1 && IsCovered(m, dySquared, right + 1)) ++right;
+    int32_t right = estimated && *last > seed ? *last : seed;
+    if (IsCovered(m, dxSquared, x0, dySquared, right)) {
+        while (right < x1 && IsCovered(m, dxSquared, x0, dySquared, right + 1)) ++right;
     } else {
-        while (!IsCovered(m, dySquared, right)) --right;  // stops at seed at the latest
+        while (!IsCovered(m, dxSquared, x0, dySquared, right)) --right;  // stops at seed at last
     }
-    int32_t left = TruncToInt32(std::ceil(static_cast<double>(m.x) - halfWidth));
-    left = left > seed ? seed : (left < x0 ? x0 : left);
-    if (IsCovered(m, dySquared, left)) {
-        while (left > x0 && IsCovered(m, dySquared, left - 1)) --left;
+    int32_t left = estimated && *first < seed ? *first : seed;
+    if (IsCovered(m, dxSquared, x0, dySquared, left)) {
+        while (left > x0 && IsCovered(m, dxSquared, x0, dySquared, left - 1)) --left;
     } else {
-        while (!IsCovered(m, dySquared, left)) ++left;
+        while (!IsCovered(m, dxSquared, x0, dySquared, left)) ++left;
     }
     *first = left;
     *last = right;
@@ -345,24 +342,27 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light,
     m.alphaWithinUnit = opacity >= 0.0f && opacity <= 1.0f;
 
     // Columns in slices of the scratch capacity (one slice when it holds the target width).
-    for (int32_t slice = x0; slice <= x1; slice += columns.capacity) {
+    for (int64_t start = x0; start <= x1; start += columns.capacity) {
+        const int32_t slice = static_cast<int32_t>(start);
         const int32_t sliceLast =
             x1 - slice < columns.capacity ? x1 : slice + columns.capacity - 1;
-        double* const dxSquared = columns.dxSquared - slice;  // indexed by column
-        double* const normalX = columns.normalX - slice;
-        for (int32_t x = slice; x <= sliceLast + 1; ++x) {  // one spare column
-            const float dx = static_cast<float>(static_cast<double>(x) - m.x);
-            dxSquared[x] = static_cast<double>(dx) * dx;
-            normalX[x] = static_cast<double>(static_cast<float>(dx / r)) * m.light.x;
+        double* const dxSquared = columns.dxSquared;  // from column slice on
+        double* const normalX = columns.normalX;
+        for (int32_t k = 0; k <= sliceLast - slice + 1; ++k) {  // one spare column
+            const float dx = static_cast<float>(static_cast<double>(slice) + k - m.x);
+            dxSquared[k] = static_cast<double>(dx) * dx;
+            normalX[k] = static_cast<double>(static_cast<float>(dx / r)) * m.light.x;
         }
+        int32_t first = 0, last = 0;  // the covered run of the row before
+        bool estimated = false;
         for (int64_t y = y0; y <= y1; y += target->rowDivisor) {
             const double dy = static_cast<float>(static_cast<double>(y) - m.y);
             const double dySquared = dy * dy;
-            int32_t first, last;
-            if (!CoveredRun(m, dySquared, x0, x1, &first, &last)) continue;
-            if (first < slice) first = slice;
-            if (last > sliceLast) last = sliceLast;
-            if (first > last) continue;
+            if (!CoveredRun(m, dxSquared, slice, sliceLast, dySquared, estimated, &first, &last)) {
+                estimated = false;
+                continue;
+            }
+            estimated = true;
             const double normalY = static_cast<double>(static_cast<float>(dy / r)) * m.light.y;
             uint8_t* pixel = PixelAt(*target, first, static_cast<int32_t>(y));
             int32_t x = first;
@@ -371,14 +371,16 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light,
                 while (x <= last) {
                     const int32_t remaining = last - x + 1;
                     const int32_t count = remaining < kColumnChunk ? remaining : kColumnChunk;
-                    ShadeRun(m, dxSquared + x, normalX + x, dySquared, normalY, pixel, count);
+                    ShadeRun(m, dxSquared + (x - slice), normalX + (x - slice), dySquared, normalY,
+                             pixel, count);
                     x += count;
                     pixel += 3 * count;
                 }
             }
 #endif
             for (; x <= last; ++x, pixel += bytesPerPixel) {
-                ShadePixel(m, dxSquared[x], normalX[x], dySquared, normalY, pixel, bytesPerPixel);
+                ShadePixel(m, dxSquared[x - slice], normalX[x - slice], dySquared, normalY, pixel,
+                           bytesPerPixel);
             }
         }
     }

@@ -2,6 +2,7 @@
 // rectangle and around it, over many frames.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,13 @@ struct FrameCase {
         return ::testing::AssertionFailure() << "results " << fastResult << " / " << literalResult;
     }
     for (size_t i = 0; i < fast.output.size(); ++i) {
+        const int32_t row = static_cast<int32_t>(i / fast.stride);
+        const int32_t column = static_cast<int32_t>(i % fast.stride) / 3;
+        const bool inside = row >= c.rectY && row < c.rectY + c.rectHeight && column >= c.rectX &&
+                            column < c.rectX + c.rectWidth;
+        if (!inside && fast.output[i] != kGuardByte) {
+            return ::testing::AssertionFailure() << "byte " << i << " outside the rectangle";
+        }
         if (fast.output[i] != literal.output[i]) {
             return ::testing::AssertionFailure()
                    << "byte " << i << " (row " << i / fast.stride << ", column "
@@ -164,6 +172,49 @@ TEST(MarblesEquivalenceTest, DamagedFloatFields) {
                     EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 3))
                         << "offset " << offset << " value " << special << " preset " << preset;
                 }
+            }
+        }
+    }
+}
+
+TEST(MarblesEquivalenceTest, ExtremeWholeNumberFieldsAndProgress) {
+    struct Case {
+        const char* what;
+        void (*apply)(MarblesSettings&);
+    };
+    const Case cases[] = {
+        {"eye distance 0", [](MarblesSettings& s) { s.eyeDistance = 0; }},
+        {"eye distance 1", [](MarblesSettings& s) { s.eyeDistance = 1; }},
+        {"eye distance maximal", [](MarblesSettings& s) { s.eyeDistance = UINT32_MAX; }},
+        {"gloss negative", [](MarblesSettings& s) { s.shadeGloss = -5; }},
+        {"gloss minimal", [](MarblesSettings& s) { s.shadeGloss = INT32_MIN; }},
+        {"gloss maximal", [](MarblesSettings& s) { s.shadeGloss = INT32_MAX; }},
+        {"gloss 0", [](MarblesSettings& s) { s.shadeGloss = 0; }},
+        {"rotations minimal", [](MarblesSettings& s) {
+             s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MIN;
+         }},
+        {"rotations maximal", [](MarblesSettings& s) {
+             s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MAX;
+         }},
+        {"light rotations extreme", [](MarblesSettings& s) {
+             s.lightRotateX = INT32_MIN;
+             s.lightRotateY = INT32_MAX;
+         }},
+        {"light at the origin", [](MarblesSettings& s) { s.lightPos1 = Vector3{0, 0, 0}; }},
+        {"light mode unknown", [](MarblesSettings& s) { s.lightMode = 99; }},
+        {"motion unknown", [](MarblesSettings& s) { s.motion = INT32_MIN; }},
+    };
+    const FrameCase c{64, 48, 0, 0, 64, 48, false};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& k : cases) {
+        for (int32_t preset : {0, 1, 3, 4}) {
+            MarblesSettings settings = Preset(preset);
+            settings.size = 0.1f;
+            k.apply(settings);
+            for (float progress : {0.1f, 0.5f, 0.9f, nan, inf, -inf, -3.0f, 7.0f}) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 5))
+                    << k.what << ", preset " << preset << ", progress " << progress;
             }
         }
     }
