@@ -40,7 +40,6 @@ inline __m128i FadeLanes(__m128i b, __m128i high, __m128i low, __m128i extra) {
 
 }  // namespace
 
-
 void FadeBackground(const ImageView& output, const ImageView& background, float movement) {
     const size_t rowBytes = static_cast<size_t>(output.width) * 3;
     const int32_t rows = StoredRows(output);
@@ -79,7 +78,8 @@ void FadeBackground(const ImageView& output, const ImageView& background, float 
         return;
     }
     uint8_t table[256];
-    for (int32_t b = 0; b < 256; ++b) table[b] = ClampToByte(TruncToInt32(b * static_cast<double>(movement)));
+    for (int32_t b = 0; b < 256; ++b)
+        table[b] = ClampToByte(TruncToInt32(b * static_cast<double>(movement)));
     for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = StoredRow(output, r);
         const uint8_t* in = StoredRow(background, r);

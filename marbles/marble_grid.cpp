@@ -50,7 +50,8 @@ void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, Marble* m
             if (y >= height) continue;
             ++sampleRows;
             const uint8_t* row = PixelAt(source, 0, y);
-            for (size_t k = 0; k < rowBytes; ++k) scratch[k] = static_cast<Sum>(scratch[k] + row[k]);
+            for (size_t k = 0; k < rowBytes; ++k)
+                scratch[k] = static_cast<Sum>(scratch[k] + row[k]);
         }
         for (int32_t c = 0; c < grid.columns; ++c) {
             uint64_t sums[3] = {0, 0, 0};

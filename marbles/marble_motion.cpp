@@ -23,7 +23,9 @@ MarbleLight MarbleLightAt(const MarblesSettings& settings, float movement) {
             light.lightPosition = RotateZ(position, TruncToInt32(settings.lightRotateZ * k));
             break;
         }
-        default: light.lightPosition = from; break;
+        default:
+            light.lightPosition = from;
+            break;
     }
     light.lightColour = settings.lightColour;
     light.eyeDistance = settings.eyeDistance;
@@ -66,8 +68,7 @@ void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_
     const float boardCentreDepth = static_cast<float>(1.0 - 3000.0 * movement);
     // Distance motion measures from the centre relative to marble 0, the farthest one. When
     // that distance is 0 (a single marble on the centre) every ratio is 0.
-    const float reference =
-        static_cast<float>(DistanceFrom(marbles[0].centre, centreX, centreY));
+    const float reference = static_cast<float>(DistanceFrom(marbles[0].centre, centreX, centreY));
     int32_t delayValue = 0;
     for (int64_t i = 0; i < count; ++i) {
         Marble& marble = marbles[i];
@@ -80,14 +81,13 @@ void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_
             float delay;
             if (motion == MotionRandom) {
                 delayValue = NextStarfieldDelay(delayValue, static_cast<int32_t>(i));
-                delay = static_cast<float>(delayValue * static_cast<double>(0.003921569f) *
-                                           delaySpan);
+                delay =
+                    static_cast<float>(delayValue * static_cast<double>(0.003921569f) * delaySpan);
             } else {
-                float ratio =
-                    reference == 0.0f
-                        ? 0.0f
-                        : static_cast<float>(DistanceFrom(marble.centre, centreX, centreY) /
-                                             reference);
+                float ratio = reference == 0.0f
+                                  ? 0.0f
+                                  : static_cast<float>(
+                                        DistanceFrom(marble.centre, centreX, centreY) / reference);
                 if (settings.distanceOutIn != 0) ratio = static_cast<float>(1.0 - ratio);
                 delay = static_cast<float>(delaySpan * ratio);
             }
@@ -96,12 +96,16 @@ void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_
         const float depth = static_cast<float>(1.0 - eyePlusOne * fraction);
         if (motion != MotionBoard) turnCentre.z = depth;
         Vector3 centre{marble.centre.x, marble.centre.y, depth};
-        centre = RotateAroundX(centre, turnCentre, TruncToInt32(settings.relRotateX * static_cast<double>(fraction)));
-        centre = RotateAroundY(centre, turnCentre, TruncToInt32(settings.relRotateY * static_cast<double>(fraction)));
-        centre = RotateAroundZ(centre, turnCentre, TruncToInt32(settings.relRotateZ * static_cast<double>(fraction)));
+        centre = RotateAroundX(centre, turnCentre,
+                               TruncToInt32(settings.relRotateX * static_cast<double>(fraction)));
+        centre = RotateAroundY(centre, turnCentre,
+                               TruncToInt32(settings.relRotateY * static_cast<double>(fraction)));
+        centre = RotateAroundZ(centre, turnCentre,
+                               TruncToInt32(settings.relRotateZ * static_cast<double>(fraction)));
         marble.centre = centre;
         const float travel = static_cast<float>((1.0 - centre.z) / eyePlusOne);
         marble.travel = travel > 1.0f ? 1.0f : travel;
-        if (settings.colorHue != 1.0f) marble.colour = ApplyColorHue(marble.colour, settings.colorHue);
+        if (settings.colorHue != 1.0f)
+            marble.colour = ApplyColorHue(marble.colour, settings.colorHue);
     }
 }

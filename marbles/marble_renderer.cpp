@@ -30,20 +30,20 @@ constexpr int32_t kColumnChunk = 256;
 
 // What every pixel of one marble shares.
 struct MarbleShading {
-    float x, y;              // projected centre
-    float radius;            // projected radius R'
-    double radiusSquared;    // Q = R' * R' rounded to float
-    int32_t radiusWhole;     // trunc(R'): the limit of the truncated distance
-    double coverageLimit;    // squared distances below this one are covered
-    Vector3 light;           // light direction
-    bool flat;               // no light direction: every pixel takes the marble colour
+    float x, y;            // projected centre
+    float radius;          // projected radius R'
+    double radiusSquared;  // Q = R' * R' rounded to float
+    int32_t radiusWhole;   // trunc(R'): the limit of the truncated distance
+    double coverageLimit;  // squared distances below this one are covered
+    Vector3 light;         // light direction
+    bool flat;             // no light direction: every pixel takes the marble colour
     double impact;
     int32_t gloss;
-    double marble[4];        // channels in pixel byte order (blue, green, red, 0)
+    double marble[4];  // channels in pixel byte order (blue, green, red, 0)
     double lightColour[4];
-    double alpha;            // opacity
-    bool opaque;             // opacity 1: o + (v - o) * 1 is v
-    bool alphaWithinUnit;    // opacity within 0..1: the blend stays between o and v
+    double alpha;          // opacity
+    bool opaque;           // opacity 1: o + (v - o) * 1 is v
+    bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
 };
 
 // A pixel counts when its distance from the projected centre, truncated, does not exceed the
@@ -111,11 +111,9 @@ void ShadePixel(const MarbleShading& m, double dxSquared, double normalX, double
     double e = 0.0;
     if (!m.flat) {
         const double normalZ = static_cast<float>(h / m.radius);
-        const float cosine =
-            static_cast<float>(normalZ * m.light.z + normalY + normalX);
+        const float cosine = static_cast<float>(normalZ * m.light.z + normalY + normalX);
         litSide = cosine >= 0.0f;
-        e = PowInt(litSide ? cosine * m.impact : -static_cast<double>(cosine) * m.impact,
-                   m.gloss);
+        e = PowInt(litSide ? cosine * m.impact : -static_cast<double>(cosine) * m.impact, m.gloss);
     }
     for (int32_t i = 0; i < bytesPerPixel; ++i) {
         const int32_t value =
@@ -157,16 +155,14 @@ void CosineStage(const MarbleShading& m, const double* dxSquared, const double* 
         const __m128d q =
             _mm_sub_pd(radiusSquared, _mm_add_pd(_mm_loadu_pd(dxSquared + k), rowSquared));
         // h = sqrt(q) for q >= 0, -sqrt(-q) below: the root of |q| with the sign of q.
-        const __m128d h =
-            _mm_or_pd(_mm_sqrt_pd(_mm_andnot_pd(signBit, q)), _mm_and_pd(signBit, q));
+        const __m128d h = _mm_or_pd(_mm_sqrt_pd(_mm_andnot_pd(signBit, q)), _mm_and_pd(signBit, q));
         const __m128d normalZ = RoundToFloat(_mm_div_pd(h, radius));
         const __m128d cosine = RoundToFloat(_mm_add_pd(
             _mm_add_pd(_mm_mul_pd(normalZ, lightZ), rowTerm), _mm_loadu_pd(normalX + k)));
         const __m128d lit = _mm_cmpge_pd(cosine, _mm_setzero_pd());
         _mm_store_pd(litSide + k, lit);
         // The dark side takes -cosine * impact, which is -(cosine * impact).
-        const __m128d base =
-            _mm_xor_pd(_mm_mul_pd(cosine, impact), _mm_andnot_pd(lit, signBit));
+        const __m128d base = _mm_xor_pd(_mm_mul_pd(cosine, impact), _mm_andnot_pd(lit, signBit));
         __m128d e = base;
         if (kGloss == 2) e = _mm_mul_pd(base, base);
         if (kGloss == 3) e = _mm_mul_pd(base, _mm_mul_pd(base, base));
@@ -209,17 +205,20 @@ void PowerStage(int32_t gloss, int32_t count, double* term, double* square) {
 // The column arrays hold one entry beyond the run for the unused lane of an odd count.
 void ShadeRun(const MarbleShading& m, const double* dxSquared, const double* normalX,
               double dySquared, double normalY, uint8_t* pixel, int32_t count) {
-    alignas(16) double term[kColumnChunk];      // the shading term e
-    alignas(16) double litSide[kColumnChunk];   // all bits set where the cosine is >= 0
+    alignas(16) double term[kColumnChunk];     // the shading term e
+    alignas(16) double litSide[kColumnChunk];  // all bits set where the cosine is >= 0
     if (m.flat) {
         for (int32_t k = 0; k < count; k += 2) {
             _mm_store_pd(term + k, _mm_setzero_pd());
             _mm_store_pd(litSide + k, _mm_castsi128_pd(_mm_set1_epi32(-1)));
         }
     } else if (m.gloss >= 1 && m.gloss <= 3) {
-        if (m.gloss == 1) CosineStage<1>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
-        if (m.gloss == 2) CosineStage<2>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
-        if (m.gloss == 3) CosineStage<3>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+        if (m.gloss == 1)
+            CosineStage<1>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+        if (m.gloss == 2)
+            CosineStage<2>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+        if (m.gloss == 3)
+            CosineStage<3>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
     } else {
         alignas(16) double square[kColumnChunk];  // square-and-multiply partials
         CosineStage<0>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
@@ -248,8 +247,8 @@ void ShadeRun(const MarbleShading& m, const double* dxSquared, const double* nor
                                      _mm_unpackhi_pd(litTerm, litTerm)};
         __m128i value[3];
         for (int32_t i = 0; i < 3; ++i) {
-            value[i] = TruncToByte(_mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]),
-                                              _mm_mul_pd(light[i], litLanes[i])));
+            value[i] = TruncToByte(
+                _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i])));
         }
         if (!m.opaque) {
             uint32_t head = 0;
@@ -265,8 +264,7 @@ void ShadeRun(const MarbleShading& m, const double* dxSquared, const double* nor
             const __m128i words = _mm_unpacklo_epi8(bytes, zero);
             const __m128i low = _mm_unpacklo_epi16(words, zero);   // b0 g0 r0 b1
             const __m128i high = _mm_unpackhi_epi16(words, zero);  // g1 r1
-            const __m128d old[3] = {_mm_cvtepi32_pd(low),
-                                    _mm_cvtepi32_pd(_mm_srli_si128(low, 8)),
+            const __m128d old[3] = {_mm_cvtepi32_pd(low), _mm_cvtepi32_pd(_mm_srli_si128(low, 8)),
                                     _mm_cvtepi32_pd(high)};
             for (int32_t i = 0; i < 3; ++i) {
                 const __m128d blended = _mm_add_pd(
@@ -294,9 +292,9 @@ void ShadeRun(const MarbleShading& m, const double* dxSquared, const double* nor
 
 }  // namespace
 
-void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light,
-                           const Vector3* centre, float radius, const MarbleShade* shade,
-                           float opacity, const MarbleColumns& columns) {
+void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, const Vector3* centre,
+                           float radius, const MarbleShade* shade, float opacity,
+                           const MarbleColumns& columns) {
     if (target == nullptr || light == nullptr || centre == nullptr || shade == nullptr) return;
     const double eye = static_cast<float>(light->eyeDistance);
     const double depth = eye + centre->z;
@@ -344,8 +342,7 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light,
     // Columns in slices of the scratch capacity (one slice when it holds the target width).
     for (int64_t start = x0; start <= x1; start += columns.capacity) {
         const int32_t slice = static_cast<int32_t>(start);
-        const int32_t sliceLast =
-            x1 - slice < columns.capacity ? x1 : slice + columns.capacity - 1;
+        const int32_t sliceLast = x1 - slice < columns.capacity ? x1 : slice + columns.capacity - 1;
         double* const dxSquared = columns.dxSquared;  // from column slice on
         double* const normalX = columns.normalX;
         for (int32_t k = 0; k <= sliceLast - slice + 1; ++k) {  // one spare column

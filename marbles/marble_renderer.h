@@ -40,6 +40,6 @@ struct MarbleColumns {
 
 // DrawMarble with caller-supplied column room; a box wider than the capacity is drawn in
 // slices. The frame driver passes room for the whole target width.
-void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light,
-                           const Vector3* centre, float radius, const MarbleShade* shade,
-                           float opacity, const MarbleColumns& columns);
+void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, const Vector3* centre,
+                           float radius, const MarbleShade* shade, float opacity,
+                           const MarbleColumns& columns);

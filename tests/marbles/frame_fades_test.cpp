@@ -38,9 +38,22 @@ Picture MakePicture(int32_t rows, int32_t rowDivisor, uint32_t seed) {
 }
 
 TEST(FadeBackgroundTest, EveryByteIsTruncatedProductForManyFactors) {
-    std::vector<float> factors = {0.0f, -0.0f, 1.0f, 0.5f, 0.875f, 0.375f, 0.75f, 1e-3f, 1e-7f,
-                                  1e-30f, std::nextafter(1.0f, 0.0f), std::nextafter(0.5f, 0.0f),
-                                  std::numeric_limits<float>::denorm_min(), 1.5f, 255.0f, -0.25f,
+    std::vector<float> factors = {0.0f,
+                                  -0.0f,
+                                  1.0f,
+                                  0.5f,
+                                  0.875f,
+                                  0.375f,
+                                  0.75f,
+                                  1e-3f,
+                                  1e-7f,
+                                  1e-30f,
+                                  std::nextafter(1.0f, 0.0f),
+                                  std::nextafter(0.5f, 0.0f),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  1.5f,
+                                  255.0f,
+                                  -0.25f,
                                   std::numeric_limits<float>::infinity(),
                                   -std::numeric_limits<float>::infinity(),
                                   std::numeric_limits<float>::quiet_NaN()};
@@ -61,9 +74,9 @@ TEST(FadeBackgroundTest, EveryByteIsTruncatedProductForManyFactors) {
 
 TEST(CrossFadeTest, EveryBytePairFollowsTheFormulaOncePerStoredPixel) {
     std::vector<uint8_t> table(kCrossFadeTableSize);
-    for (float factor : {0.0f, 0.25f, 0.7142857f, 1.0f, 1.3f, -0.5f,
-                         std::numeric_limits<float>::infinity(),
-                         std::numeric_limits<float>::quiet_NaN()}) {
+    for (float factor :
+         {0.0f, 0.25f, 0.7142857f, 1.0f, 1.3f, -0.5f, std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN()}) {
         for (int32_t rowDivisor : {1, 2}) {
             const Picture source = MakePicture(4, rowDivisor, 3);
             Picture output = MakePicture(4, rowDivisor, 200);
@@ -72,7 +85,8 @@ TEST(CrossFadeTest, EveryBytePairFollowsTheFormulaOncePerStoredPixel) {
             for (size_t i = 0; i < output.bytes.size(); ++i) {
                 const bool inside = i < 4 * 772 && i % 772 < 771;
                 const int32_t s = source.bytes[i], o = before[i];
-                const int32_t expected = inside ? ExpectedByte(s + factor * static_cast<double>(o - s)) : o;
+                const int32_t expected =
+                    inside ? ExpectedByte(s + factor * static_cast<double>(o - s)) : o;
                 ASSERT_EQ(output.bytes[i], expected) << "factor " << factor << " byte " << i;
             }
         }

@@ -103,7 +103,8 @@ void DrawMarbleLiterally(const ImageView* target, const MarbleLight* light, cons
                 }
                 v = Byte(v);
                 const int32_t o = pixel[i];
-                pixel[i] = static_cast<uint8_t>(Byte(TruncToInt32(o + (v - o) * static_cast<double>(opacity))));
+                pixel[i] = static_cast<uint8_t>(
+                    Byte(TruncToInt32(o + (v - o) * static_cast<double>(opacity))));
             }
         }
     }
@@ -136,28 +137,39 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
     // 6. Movement progress.
     const float ts = settings.timeStatic;
     float K = 0;
-    if (p > ts) K = static_cast<float>((p - static_cast<double>(ts)) / (1 - static_cast<double>(ts)));
+    if (p > ts)
+        K = static_cast<float>((p - static_cast<double>(ts)) / (1 - static_cast<double>(ts)));
     // 7. Background.
     const int32_t storedRows = H / rowDivisor;
     for (int32_t r = 0; r < storedRows; ++r) {
         for (int32_t x = 0; x < W; ++x) {
             for (int32_t i = 0; i < 3; ++i) {
                 const int64_t at = static_cast<int64_t>(r) * out.stride + x * 3 + i;
-                out.bits[at] = static_cast<uint8_t>(Byte(TruncToInt32(backgroundSource.bits[at] * static_cast<double>(K))));
+                out.bits[at] = static_cast<uint8_t>(
+                    Byte(TruncToInt32(backgroundSource.bits[at] * static_cast<double>(K))));
             }
         }
     }
     // 8. Light position.
     MarbleLight light;
     if (settings.lightMode == LightLinear) {
-        light.lightPosition.x = static_cast<float>(settings.lightPos1.x + (static_cast<double>(settings.lightPos2.x) - settings.lightPos1.x) * K);
-        light.lightPosition.y = static_cast<float>(settings.lightPos1.y + (static_cast<double>(settings.lightPos2.y) - settings.lightPos1.y) * K);
-        light.lightPosition.z = static_cast<float>(settings.lightPos1.z + (static_cast<double>(settings.lightPos2.z) - settings.lightPos1.z) * K);
+        light.lightPosition.x = static_cast<float>(
+            settings.lightPos1.x +
+            (static_cast<double>(settings.lightPos2.x) - settings.lightPos1.x) * K);
+        light.lightPosition.y = static_cast<float>(
+            settings.lightPos1.y +
+            (static_cast<double>(settings.lightPos2.y) - settings.lightPos1.y) * K);
+        light.lightPosition.z = static_cast<float>(
+            settings.lightPos1.z +
+            (static_cast<double>(settings.lightPos2.z) - settings.lightPos1.z) * K);
     } else if (settings.lightMode == LightRotation) {
         light.lightPosition = settings.lightPos1;
-        light.lightPosition = RotateX(light.lightPosition, TruncToInt32(settings.lightRotateX * static_cast<double>(K)));
-        light.lightPosition = RotateY(light.lightPosition, TruncToInt32(settings.lightRotateY * static_cast<double>(K)));
-        light.lightPosition = RotateZ(light.lightPosition, TruncToInt32(settings.lightRotateZ * static_cast<double>(K)));
+        light.lightPosition = RotateX(light.lightPosition,
+                                      TruncToInt32(settings.lightRotateX * static_cast<double>(K)));
+        light.lightPosition = RotateY(light.lightPosition,
+                                      TruncToInt32(settings.lightRotateY * static_cast<double>(K)));
+        light.lightPosition = RotateZ(light.lightPosition,
+                                      TruncToInt32(settings.lightRotateZ * static_cast<double>(K)));
     } else {
         light.lightPosition = settings.lightPos1;
     }
@@ -173,9 +185,10 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
                 for (int64_t dx = 0; dx < D; ++dx) {
                     const int32_t x = TruncToInt32(c * static_cast<double>(D) + dx);
                     if (y < H && x < W) {
-                        const uint8_t* px = marbleSource.bits +
-                                            static_cast<int64_t>(y / rowDivisor) * marbleSource.stride +
-                                            static_cast<int64_t>(x) * 3;
+                        const uint8_t* px =
+                            marbleSource.bits +
+                            static_cast<int64_t>(y / rowDivisor) * marbleSource.stride +
+                            static_cast<int64_t>(x) * 3;
                         sum[0] += px[0];
                         sum[1] += px[1];
                         sum[2] += px[2];
@@ -206,8 +219,10 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
     if (motion != MotionBoard && motion != MotionRandom) motion = MotionDistance;
     float rho0 = 0;
     if (n > 0) {
-        rho0 = static_cast<float>(std::sqrt((static_cast<double>(marbles[0].centre.y) - cy) * (static_cast<double>(marbles[0].centre.y) - cy) +
-                                            (static_cast<double>(marbles[0].centre.x) - cx) * (static_cast<double>(marbles[0].centre.x) - cx)));
+        rho0 = static_cast<float>(std::sqrt((static_cast<double>(marbles[0].centre.y) - cy) *
+                                                (static_cast<double>(marbles[0].centre.y) - cy) +
+                                            (static_cast<double>(marbles[0].centre.x) - cx) *
+                                                (static_cast<double>(marbles[0].centre.x) - cx)));
     }
     // 11. Marble pass.
     const float M = settings.timeMove;
@@ -225,14 +240,18 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
             if (motion == MotionDistance) {
                 float rho = 0;
                 if (rho0 != 0) {
-                    rho = static_cast<float>(std::sqrt((static_cast<double>(y) - cy) * (static_cast<double>(y) - cy) +
-                                                       (static_cast<double>(x) - cx) * (static_cast<double>(x) - cx)) / rho0);
+                    rho = static_cast<float>(
+                        std::sqrt((static_cast<double>(y) - cy) * (static_cast<double>(y) - cy) +
+                                  (static_cast<double>(x) - cx) * (static_cast<double>(x) - cx)) /
+                        rho0);
                 }
-                if (settings.distanceOutIn != 0) rho = static_cast<float>(1 - static_cast<double>(rho));
+                if (settings.distanceOutIn != 0)
+                    rho = static_cast<float>(1 - static_cast<double>(rho));
                 d = static_cast<float>((1 - static_cast<double>(M)) * rho);
             } else {
                 v = delays[((v + i) % 256) % 54];
-                d = static_cast<float>(v * static_cast<double>(0.003921569f) * (1 - static_cast<double>(M)));
+                d = static_cast<float>(v * static_cast<double>(0.003921569f) *
+                                       (1 - static_cast<double>(M)));
             }
             if (K < d) {
                 t = 0;
@@ -247,9 +266,12 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
             rotationCentre = Vector3{cx, cy, z};
         }
         m.centre = Vector3{x, y, z};
-        m.centre = RotateAroundX(m.centre, rotationCentre, TruncToInt32(settings.relRotateX * static_cast<double>(t)));
-        m.centre = RotateAroundY(m.centre, rotationCentre, TruncToInt32(settings.relRotateY * static_cast<double>(t)));
-        m.centre = RotateAroundZ(m.centre, rotationCentre, TruncToInt32(settings.relRotateZ * static_cast<double>(t)));
+        m.centre = RotateAroundX(m.centre, rotationCentre,
+                                 TruncToInt32(settings.relRotateX * static_cast<double>(t)));
+        m.centre = RotateAroundY(m.centre, rotationCentre,
+                                 TruncToInt32(settings.relRotateY * static_cast<double>(t)));
+        m.centre = RotateAroundZ(m.centre, rotationCentre,
+                                 TruncToInt32(settings.relRotateZ * static_cast<double>(t)));
         m.travel = static_cast<float>((1 - static_cast<double>(m.centre.z)) / (E + 1));
         if (m.travel > 1) m.travel = 1;
         if (settings.colorHue != 1.0f) m.colour = ApplyColorHue(m.colour, settings.colorHue);
@@ -271,7 +293,9 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
     for (int64_t k = 0; k < n; ++k) {
         const LiteralMarble& m = marbles[static_cast<size_t>(order[static_cast<size_t>(k)])];
         MarbleShade shade{m.colour, settings.shadeImpact, settings.shadeGloss};
-        const float opacity = static_cast<float>(1 - (settings.transpStart + (static_cast<double>(settings.transpEnd) - settings.transpStart) * m.travel));
+        const float opacity = static_cast<float>(
+            1 - (settings.transpStart +
+                 (static_cast<double>(settings.transpEnd) - settings.transpStart) * m.travel));
         DrawMarbleLiterally(&out, &light, &m.centre, R, &shade, opacity);
     }
     // 14. Cross-fade.
@@ -287,7 +311,8 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
                 for (int32_t i = 0; i < 3; ++i) {
                     const int64_t at = static_cast<int64_t>(r) * out.stride + x * 3 + i;
                     const int32_t s = marbleSource.bits[at], o = out.bits[at];
-                    out.bits[at] = static_cast<uint8_t>(Byte(TruncToInt32(s + f * static_cast<double>(o - s))));
+                    out.bits[at] = static_cast<uint8_t>(
+                        Byte(TruncToInt32(s + f * static_cast<double>(o - s))));
                 }
             }
         }

@@ -17,13 +17,13 @@ TEST(MarbleGridTest, LayOutFollowsTheWidthShare) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {720, 576, 0.03f, 21.6f, 33, 26},     // the default on a standard frame
-        {720, 1152, 0.03f, 21.6f, 33, 53},    // the same stored with two render rows per row
+        {720, 576, 0.03f, 21.6f, 33, 26},   // the default on a standard frame
+        {720, 1152, 0.03f, 21.6f, 33, 53},  // the same stored with two render rows per row
         {1920, 1080, 0.03f, 57.6f, 33, 18},
         {1920, 1080, 0.01f, 19.1999989f, 100, 56},  // 0.01f lies a little below 0.01
-        {64, 64, 1.0f, 64.0f, 1, 1},          // one marble on the centre
-        {100, 50, 0.6f, 60.0000038f, 1, 0},   // lower than one marble: no marbles
-        {100, 50, 0.0f, 1.0f, 100, 50},       // no size: one-pixel marbles
+        {64, 64, 1.0f, 64.0f, 1, 1},                // one marble on the centre
+        {100, 50, 0.6f, 60.0000038f, 1, 0},         // lower than one marble: no marbles
+        {100, 50, 0.0f, 1.0f, 100, 50},             // no size: one-pixel marbles
         {100, 50, -2.0f, 1.0f, 100, 50},
         {100, 50, nan, 1.0f, 100, 50},
     };
@@ -52,8 +52,8 @@ struct CoordinatePicture {
         for (int32_t r = 0; r < storedRows; ++r) {
             for (int32_t x = 0; x < 10; ++x) {
                 uint8_t* pixel = &bytes[static_cast<size_t>(r) * stride + x * 3];
-                pixel[0] = static_cast<uint8_t>(10 * x);       // blue
-                pixel[1] = static_cast<uint8_t>(40 * r);       // green
+                pixel[0] = static_cast<uint8_t>(10 * x);             // blue
+                pixel[1] = static_cast<uint8_t>(40 * r);             // green
                 pixel[2] = static_cast<uint8_t>(7 * x + 3 * r + 1);  // red
             }
         }
@@ -78,7 +78,8 @@ uint32_t Average(const CoordinatePicture& picture, const std::vector<int32_t>& x
 TEST(MarbleGridTest, CellsAverageCeilDSamplesSharingColumnsAndRows) {
     // D = 2.5: three samples per side from each cell's corner, so columns 2 and 7 and row 2
     // belong to two cells each.
-    const std::vector<std::vector<int32_t>> columnSamples = {{0, 1, 2}, {2, 3, 4}, {5, 6, 7}, {7, 8, 9}};
+    const std::vector<std::vector<int32_t>> columnSamples = {
+        {0, 1, 2}, {2, 3, 4}, {5, 6, 7}, {7, 8, 9}};
     const std::vector<std::vector<int32_t>> rowSamples = {{0, 1, 2}, {2, 3, 4}};
     for (int32_t rowDivisor : {1, 2}) {
         // With two render rows per stored row the render rows 0..4 are stored rows 0,0,1,1,2.

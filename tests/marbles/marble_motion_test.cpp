@@ -161,7 +161,8 @@ TEST(MoveMarblesTest, BoardTurnsAboutACentreBehindTheMarbles) {
     const std::vector<Marble> turned = g.MovedBy(distance, 1.0f);
     for (size_t i = 0; i < turned.size(); ++i) {
         EXPECT_NEAR(turned[i].centre.z, -3000.0f, 1e-3);
-        EXPECT_NEAR(turned[i].centre.x, 200 - g.marbles[i].centre.x, 1e-3);  // mirrored about x = 100
+        EXPECT_NEAR(turned[i].centre.x, 200 - g.marbles[i].centre.x,
+                    1e-3);  // mirrored about x = 100
     }
 }
 

@@ -26,10 +26,10 @@ TEST(SortMarblesByDepthTest, FarthestFirstAndEqualDepthsInIndexOrder) {
     const Case cases[] = {
         {{}, {}},
         {{5.0f}, {0}},
-        {{1.0f, 1.0f, 1.0f, 1.0f}, {0, 1, 2, 3}},            // board motion without rotation
+        {{1.0f, 1.0f, 1.0f, 1.0f}, {0, 1, 2, 3}},  // board motion without rotation
         {{-5.0f, 1.0f, -3000.0f, 0.5f}, {1, 3, 0, 2}},
         {{1.0f, -2.0f, 1.0f, -2.0f, 1.0f}, {0, 2, 4, 1, 3}},
-        {{0.0f, -0.0f, 0.0f}, {0, 1, 2}},                   // the two zeros are equal
+        {{0.0f, -0.0f, 0.0f}, {0, 1, 2}},  // the two zeros are equal
         // Not-a-number counts as minus infinity: after everything else, in index order.
         {{nan, 2.0f, nan, -inf, 3.0f}, {4, 1, 0, 2, 3}},
         {{-inf, nan, inf}, {2, 0, 1}},
@@ -49,7 +49,8 @@ TEST(SortMarblesByDepthTest, SameOrderAsABubbleSortWithManyTies) {
         for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int32_t>(i);
         for (size_t pass = 1; pass < expected.size(); ++pass) {
             for (size_t j = 0; j + pass < expected.size(); ++j) {
-                if (depths[expected[j]] < depths[expected[j + 1]]) std::swap(expected[j], expected[j + 1]);
+                if (depths[expected[j]] < depths[expected[j + 1]])
+                    std::swap(expected[j], expected[j + 1]);
             }
         }
         EXPECT_EQ(OrderOf(depths), expected) << "trial " << trial;

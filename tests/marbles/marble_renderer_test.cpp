@@ -154,7 +154,7 @@ TEST(DrawMarbleTest, MarbleJustInFrontOfTheEyeFillsTheClampedBox) {
             ASSERT_EQ(pixel[0] << 16 | pixel[1] << 8 | pixel[2], 0x010203) << x << "," << y;
         }
     }
-    EXPECT_EQ(target.bytes[0], 0xEE);  // guard row below
+    EXPECT_EQ(target.bytes[0], 0xEE);                        // guard row below
     EXPECT_EQ(target.bytes[target.bytes.size() - 1], 0xEE);  // guard row above
 }
 
@@ -171,15 +171,15 @@ TEST(DrawMarbleTest, CentrePixelFollowsTheLightCosine) {
         uint32_t expected;  // 0x00BBGGRR
     };
     const Case cases[] = {
-        {{0, 0, 1}, 1.0f, 3, 0x00000000, 0x00FFFFFF, 0x00FFFFFF},     // e = 1: the light colour
-        {{0, 0, -1}, 1.0f, 3, 0x00FFFFFF, 0x00FFFFFF, 0x00000000},    // e = 1 dark: black
-        {{0, 0, 1}, 0.5f, 1, 0x00000000, 0x00C8C8C8, 0x00646464},     // e = 0.5: halfway
-        {{0, 0, 1}, 0.5f, 2, 0x00000000, 0x00C8C8C8, 0x00323232},     // e = 0.25
-        {{0, 0, -1}, 0.5f, 1, 0x00C8C8C8, 0x00FFFFFF, 0x00646464},    // dark, e = 0.5
-        {{0, 0, 0}, 1.0f, 3, 0x00123456, 0x00FFFFFF, 0x00123456},     // no direction: flat
-        {{0, 0, 1}, 1.0f, 0, 0x00123456, 0x00ABCDEF, 0x00ABCDEF},     // gloss 0: e = 1
-        {{0, 0, 1}, 0.5f, -1, 0x00000000, 0x00FFFFFF, 0x00FFFFFF},    // e = 2: clamped to 255
-        {{1, 0, 0}, 1.0f, 3, 0x00102030, 0x00FFFFFF, 0x00102030},     // cosine 0: e = 0
+        {{0, 0, 1}, 1.0f, 3, 0x00000000, 0x00FFFFFF, 0x00FFFFFF},   // e = 1: the light colour
+        {{0, 0, -1}, 1.0f, 3, 0x00FFFFFF, 0x00FFFFFF, 0x00000000},  // e = 1 dark: black
+        {{0, 0, 1}, 0.5f, 1, 0x00000000, 0x00C8C8C8, 0x00646464},   // e = 0.5: halfway
+        {{0, 0, 1}, 0.5f, 2, 0x00000000, 0x00C8C8C8, 0x00323232},   // e = 0.25
+        {{0, 0, -1}, 0.5f, 1, 0x00C8C8C8, 0x00FFFFFF, 0x00646464},  // dark, e = 0.5
+        {{0, 0, 0}, 1.0f, 3, 0x00123456, 0x00FFFFFF, 0x00123456},   // no direction: flat
+        {{0, 0, 1}, 1.0f, 0, 0x00123456, 0x00ABCDEF, 0x00ABCDEF},   // gloss 0: e = 1
+        {{0, 0, 1}, 0.5f, -1, 0x00000000, 0x00FFFFFF, 0x00FFFFFF},  // e = 2: clamped to 255
+        {{1, 0, 0}, 1.0f, 3, 0x00102030, 0x00FFFFFF, 0x00102030},   // cosine 0: e = 0
     };
     for (const Case& c : cases) {
         Target target(40, 40);
@@ -269,10 +269,9 @@ TEST(DrawMarbleTest, MatchesTheLiteralDrawingForRandomMarbles) {
         for (size_t i = 0; i < fast.bytes.size(); ++i) fast.bytes[i] = static_cast<uint8_t>(next());
         Target literal = fast;
         literal.view.bits = literal.bytes.data() + literal.stride;
-        const MarbleLight light{Vector3{uniform(-20, 20), uniform(-20, 20),
-                                        next() % 9 == 0 ? 0.0f : uniform(-20, 20)},
-                                next() & 0xFFFFFF,
-                                next() % 10 == 0 ? static_cast<uint32_t>(next() % 20) : 3000u};
+        const MarbleLight light{
+            Vector3{uniform(-20, 20), uniform(-20, 20), next() % 9 == 0 ? 0.0f : uniform(-20, 20)},
+            next() & 0xFFFFFF, next() % 10 == 0 ? static_cast<uint32_t>(next() % 20) : 3000u};
         const MarbleShade shade{next() & 0xFFFFFF, uniform(-0.5f, 1.5f),
                                 static_cast<int32_t>(next() % 12) - 2};
         const Vector3 centre{uniform(-100, width + 100.0f), uniform(-100, height + 100.0f),

@@ -57,8 +57,8 @@ struct FrameCase {
     return ::testing::AssertionSuccess();
 }
 
-const float kProgressSteps[] = {0.0f, 0.03f, 0.1f, 0.14f, 0.17f, 0.2f, 0.26f, 0.35f, 0.5f,
-                                0.62f, 0.75f, 0.83f, 0.9f, 0.95f, 0.99f, 1.0f};
+const float kProgressSteps[] = {0.0f, 0.03f, 0.1f,  0.14f, 0.17f, 0.2f,  0.26f, 0.35f,
+                                0.5f, 0.62f, 0.75f, 0.83f, 0.9f,  0.95f, 0.99f, 1.0f};
 
 TEST(MarblesEquivalenceTest, PresetsOverTheWholeTransition) {
     const FrameCase cases[] = {
@@ -125,13 +125,16 @@ struct SettingsGenerator {
         s.timeStatic = Uniform(0.0f, 0.6f);
         s.timeMove = OneIn(6) ? 0.0f : Uniform(0.0f, 1.0f);
         s.lightMode = Whole(-1, 3);
-        s.lightPos1 = Vector3{Uniform(-50, 50), Uniform(-50, 50), OneIn(5) ? 0.0f : Uniform(-50, 50)};
-        s.lightPos2 = OneIn(3) ? Vector3{0, 0, 0} : Vector3{Uniform(-50, 50), Uniform(-50, 50), Uniform(-50, 50)};
+        s.lightPos1 =
+            Vector3{Uniform(-50, 50), Uniform(-50, 50), OneIn(5) ? 0.0f : Uniform(-50, 50)};
+        s.lightPos2 = OneIn(3) ? Vector3{0, 0, 0}
+                               : Vector3{Uniform(-50, 50), Uniform(-50, 50), Uniform(-50, 50)};
         s.lightRotateX = Whole(-720, 720);
         s.lightRotateY = Whole(-720, 720);
         s.lightRotateZ = Whole(-720, 720);
         s.lightColour = Next() & 0xFFFFFF;
-        s.eyeDistance = OneIn(8) ? static_cast<uint32_t>(Whole(0, 50)) : static_cast<uint32_t>(Whole(100, 6000));
+        s.eyeDistance = OneIn(8) ? static_cast<uint32_t>(Whole(0, 50))
+                                 : static_cast<uint32_t>(Whole(100, 6000));
         return s;
     }
 };
@@ -157,7 +160,10 @@ TEST(MarblesEquivalenceTest, RandomSettingsProgressAndRectangles) {
 TEST(MarblesEquivalenceTest, DamagedFloatFields) {
     const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), 0.0f, -1.0f, 1e30f,
+                              -std::numeric_limits<float>::infinity(),
+                              0.0f,
+                              -1.0f,
+                              1e30f,
                               1e-30f};
     const FrameCase c{64, 48, 0, 0, 64, 48, false};
     // Byte offsets of the float fields (light positions included).
@@ -167,7 +173,8 @@ TEST(MarblesEquivalenceTest, DamagedFloatFields) {
             for (int32_t preset : {0, 1, 3, 4}) {
                 MarblesSettings settings = Preset(preset);
                 settings.size = 0.1f;
-                std::memcpy(reinterpret_cast<uint8_t*>(&settings) + offset, &special, sizeof special);
+                std::memcpy(reinterpret_cast<uint8_t*>(&settings) + offset, &special,
+                            sizeof special);
                 for (float progress : {0.1f, 0.5f, 0.9f}) {
                     EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 3))
                         << "offset " << offset << " value " << special << " preset " << preset;
@@ -190,17 +197,19 @@ TEST(MarblesEquivalenceTest, ExtremeWholeNumberFieldsAndProgress) {
         {"gloss minimal", [](MarblesSettings& s) { s.shadeGloss = INT32_MIN; }},
         {"gloss maximal", [](MarblesSettings& s) { s.shadeGloss = INT32_MAX; }},
         {"gloss 0", [](MarblesSettings& s) { s.shadeGloss = 0; }},
-        {"rotations minimal", [](MarblesSettings& s) {
-             s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MIN;
-         }},
-        {"rotations maximal", [](MarblesSettings& s) {
-             s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MAX;
-         }},
-        {"light rotations extreme", [](MarblesSettings& s) {
+        {"rotations minimal",
+         [](MarblesSettings& s) { s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MIN; }},
+        {"rotations maximal",
+         [](MarblesSettings& s) { s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MAX; }},
+        {"light rotations extreme",
+         [](MarblesSettings& s) {
              s.lightRotateX = INT32_MIN;
              s.lightRotateY = INT32_MAX;
          }},
-        {"light at the origin", [](MarblesSettings& s) { s.lightPos1 = Vector3{0, 0, 0}; }},
+        {"light at the origin",
+         [](MarblesSettings& s) {
+             s.lightPos1 = Vector3{0, 0, 0};
+         }},
         {"light mode unknown", [](MarblesSettings& s) { s.lightMode = 99; }},
         {"motion unknown", [](MarblesSettings& s) { s.motion = INT32_MIN; }},
     };

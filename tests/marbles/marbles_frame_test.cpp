@@ -1,5 +1,7 @@
 // Whole frames through the plug-in's export: the grid on the standard frame, both directions,
 // the fades, half-height rows, rectangles and requests that are declined.
+#include "marbles_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 
 #include "core/plugin.h"
 #include "marbles/marbles_test_frames.h"
-#include "marbles_frame.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ int32_t Render(TestFrames& frames, MarblesSettings settings, float progress,
 bool RectangleEquals(const TestFrames& frames, const std::vector<uint8_t>& picture) {
     for (int32_t r = 0; r < frames.rows; ++r) {
         const size_t at = static_cast<size_t>(r) * frames.stride;
-        if (std::memcmp(&frames.output[at], &picture[at], static_cast<size_t>(frames.width) * 3) != 0) {
+        if (std::memcmp(&frames.output[at], &picture[at], static_cast<size_t>(frames.width) * 3) !=
+            0) {
             return false;
         }
     }
@@ -154,8 +156,9 @@ TEST(MarblesFrameTest, RectangleIsRenderedLikeAFrameOfItsOwn) {
                 const uint8_t value = big.output[static_cast<size_t>(r) * big.stride + k];
                 const int32_t x = k / 3;
                 if (r >= rectY && r < rectY + rectHeight && x >= rectX && x < rectX + rectWidth) {
-                    ASSERT_EQ(value, small.output[static_cast<size_t>(r - rectY) * small.stride +
-                                                  k - rectX * 3])
+                    ASSERT_EQ(
+                        value,
+                        small.output[static_cast<size_t>(r - rectY) * small.stride + k - rectX * 3])
                         << "row " << r << " byte " << k;
                 } else {
                     ASSERT_EQ(value, kGuardByte) << "row " << r << " byte " << k;
@@ -189,8 +192,8 @@ TEST(MarblesFrameTest, DeclinedRequestsWriteNothing) {
         frames.header.biWidth = c.biWidth;
         MarblesSettings settings = Preset(0);
         settings.size = c.size;
-        EffectRequest request =
-            MakeRequest(frames, 0, 0, c.rectWidth, c.rectHeight, 0.5f, c.settings ? &settings : nullptr);
+        EffectRequest request = MakeRequest(frames, 0, 0, c.rectWidth, c.rectHeight, 0.5f,
+                                            c.settings ? &settings : nullptr);
         request.requestKind = c.requestKind;
         EXPECT_EQ(vxDLLApplyEffect(2, &request, 0), c.result) << c.what;
         for (uint8_t value : frames.output) ASSERT_EQ(value, kGuardByte) << c.what;
