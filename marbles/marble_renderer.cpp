@@ -138,19 +138,37 @@ inline __m128i TruncToByte(__m128d v) {
     return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0)));
 }
 
+// The marble's values broadcast to both lanes, made once per marble. The colour lanes follow
+// the run's bytes: the 6 bytes of a pixel pair are the lanes (blue 0, green 0),
+// (red 0, blue 1), (green 1, red 1).
+struct PairConstants {
+    __m128d radiusSquared, radius, lightZ, impact, alpha;
+    __m128d marble[3], light[3];
+    explicit PairConstants(const MarbleShading& m)
+        : radiusSquared(_mm_set1_pd(m.radiusSquared)),
+          radius(_mm_set1_pd(m.radius)),
+          lightZ(_mm_set1_pd(m.light.z)),
+          impact(_mm_set1_pd(m.impact)),
+          alpha(_mm_set1_pd(m.alpha)),
+          marble{_mm_set_pd(m.marble[1], m.marble[0]), _mm_set_pd(m.marble[0], m.marble[2]),
+                 _mm_set_pd(m.marble[2], m.marble[1])},
+          light{_mm_set_pd(m.lightColour[1], m.lightColour[0]),
+                _mm_set_pd(m.lightColour[0], m.lightColour[2]),
+                _mm_set_pd(m.lightColour[2], m.lightColour[1])} {}
+};
+
 // The light cosine of each pixel pair and, for the exponents 1 to 3, the shading term itself
 // (the products PowInt forms: 1 * b is b); with kGloss 0 the power's base is stored in term
 // for the general square-and-multiply passes.
 template <int32_t kGloss>
-void CosineStage(const MarbleShading& m, const double* dxSquared, const double* normalX,
-                 double dySquared, double normalY, int32_t count, double* term, double* litSide) {
+inline void CosineStage(const PairConstants& c, const double* dxSquared, const double* normalX,
+                        double dySquared, double normalY, int32_t count, double* term,
+                        double* litSide) {
     const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d radiusSquared = _mm_set1_pd(m.radiusSquared);
+    const __m128d radiusSquared = c.radiusSquared, radius = c.radius, lightZ = c.lightZ;
+    const __m128d impact = c.impact;
     const __m128d rowSquared = _mm_set1_pd(dySquared);
-    const __m128d radius = _mm_set1_pd(m.radius);
-    const __m128d lightZ = _mm_set1_pd(m.light.z);
     const __m128d rowTerm = _mm_set1_pd(normalY);
-    const __m128d impact = _mm_set1_pd(m.impact);
     for (int32_t k = 0; k < count; k += 2) {
         const __m128d q =
             _mm_sub_pd(radiusSquared, _mm_add_pd(_mm_loadu_pd(dxSquared + k), rowSquared));
@@ -203,8 +221,9 @@ void PowerStage(int32_t gloss, int32_t count, double* term, double* square) {
 // A run of count (at most kColumnChunk) 3-byte pixels of one row, two at a time, in stages
 // over the run: the light cosine, the shading term by square-and-multiply, then the colours.
 // The column arrays hold one entry beyond the run for the unused lane of an odd count.
-void ShadeRun(const MarbleShading& m, const double* dxSquared, const double* normalX,
-              double dySquared, double normalY, uint8_t* pixel, int32_t count) {
+void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSquared,
+              const double* normalX, double dySquared, double normalY, uint8_t* pixel,
+              int32_t count) {
     alignas(16) double term[kColumnChunk];     // the shading term e
     alignas(16) double litSide[kColumnChunk];  // all bits set where the cosine is >= 0
     if (m.flat) {
@@ -214,26 +233,21 @@ void ShadeRun(const MarbleShading& m, const double* dxSquared, const double* nor
         }
     } else if (m.gloss >= 1 && m.gloss <= 3) {
         if (m.gloss == 1)
-            CosineStage<1>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+            CosineStage<1>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
         if (m.gloss == 2)
-            CosineStage<2>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+            CosineStage<2>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
         if (m.gloss == 3)
-            CosineStage<3>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+            CosineStage<3>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
     } else {
         alignas(16) double square[kColumnChunk];  // square-and-multiply partials
-        CosineStage<0>(m, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+        CosineStage<0>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
         PowerStage(m.gloss, count, term, square);
     }
-    // The colours, over the run's bytes two at a time: the 6 bytes of a pixel pair are the
-    // lanes (blue 0, green 0), (red 0, blue 1), (green 1, red 1).
+    // The colours, over the run's bytes two at a time.
     const __m128d one = _mm_set1_pd(1.0);
-    const __m128d alpha = _mm_set1_pd(m.alpha);
-    const __m128d marble[3] = {_mm_set_pd(m.marble[1], m.marble[0]),
-                               _mm_set_pd(m.marble[0], m.marble[2]),
-                               _mm_set_pd(m.marble[2], m.marble[1])};
-    const __m128d light[3] = {_mm_set_pd(m.lightColour[1], m.lightColour[0]),
-                              _mm_set_pd(m.lightColour[0], m.lightColour[2]),
-                              _mm_set_pd(m.lightColour[2], m.lightColour[1])};
+    const __m128d alpha = c.alpha;
+    const __m128d* const marble = c.marble;
+    const __m128d* const light = c.light;
     const __m128i zero = _mm_setzero_si128();
     for (int32_t k = 0; k < count; k += 2, pixel += 6) {
         const bool single = k + 1 == count;  // a last pixel of its own: lanes 1 unused
@@ -339,6 +353,9 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
     m.opaque = opacity == 1.0f;
     m.alphaWithinUnit = opacity >= 0.0f && opacity <= 1.0f;
 
+#if defined(__SSE2__)
+    const PairConstants pairConstants(m);
+#endif
     // Columns in slices of the scratch capacity (one slice when it holds the target width).
     for (int64_t start = x0; start <= x1; start += columns.capacity) {
         const int32_t slice = static_cast<int32_t>(start);
@@ -368,8 +385,8 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
                 while (x <= last) {
                     const int32_t remaining = last - x + 1;
                     const int32_t count = remaining < kColumnChunk ? remaining : kColumnChunk;
-                    ShadeRun(m, dxSquared + (x - slice), normalX + (x - slice), dySquared, normalY,
-                             pixel, count);
+                    ShadeRun(m, pairConstants, dxSquared + (x - slice), normalX + (x - slice),
+                             dySquared, normalY, pixel, count);
                     x += count;
                     pixel += 3 * count;
                 }
