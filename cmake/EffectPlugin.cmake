@@ -9,6 +9,11 @@ function(add_effect_plugin)
     target_include_directories(${P_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/core
                                ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
     set_target_properties(${P_NAME} PROPERTIES PREFIX "" SUFFIX ".vfx")
+    # windres reports no dependencies: rebuild the resources whenever a script or header they
+    # may include changes.
+    file(GLOB rc_inputs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.rc ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${PROJECT_SOURCE_DIR}/core/*.rc ${PROJECT_SOURCE_DIR}/core/*.h)
+    set_property(SOURCE ${P_RC} APPEND PROPERTY OBJECT_DEPENDS ${rc_inputs})
   else()
     add_library(${P_NAME} SHARED $<TARGET_OBJECTS:${P_OBJECTS}>)
     target_link_libraries(${P_NAME} PRIVATE core)

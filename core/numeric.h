@@ -28,3 +28,17 @@ inline double PowInt(double base, int32_t exponent) {
     }
     return invert ? 1.0 / result : result;
 }
+
+// Rounds to the nearest whole number, halves away from zero, saturating like TruncToInt32
+// (not-a-number gives 0). Exact for every double: the fraction value - trunc(value) is
+// computed without rounding.
+inline int32_t RoundToInt32(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    const int32_t whole = static_cast<int32_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}

@@ -6,8 +6,10 @@
 
 Checks, one function per part of the file: the PE header (machine, DLL), the exports (exactly
 vxDLLApplyEffect, vxDLLGetDefault, vxDLLGetEffInfo at ordinals 1, 2, 3), the imports (system
-DLLs only), the string table (exactly the entries of the effect's strings header) and the
-version resource. The expected texts are read from the project's headers, never repeated here.
+DLLs only), the string table (exactly the entries of the effect's strings header), the version
+resource, the options dialog template (id, language, title, font, exactly the control ids of the
+effect's resource header) and the icons (exactly the header's, each two images, drawn as their
+names say). The expected texts and ids are read from the project's headers, never repeated here.
 To check another resource kind, add a function taking the Plugin record to CHECKS.
 """
 
@@ -20,9 +22,13 @@ import sys
 
 import pefile
 
+RT_ICON = 3
+RT_DIALOG = 5
 RT_STRING = 6
+RT_GROUP_ICON = 14
 RT_VERSION = 16
 LANG_ENGLISH_US = 0x409
+LANG_GERMAN = 0x407
 MACHINES = {"i386": 0x14C, "amd64": 0x8664}
 EXPORTS = [(1, "vxDLLApplyEffect"), (2, "vxDLLGetDefault"), (3, "vxDLLGetEffInfo")]
 SYSTEM_DLLS = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL",
@@ -57,6 +63,10 @@ class Plugin:
         self.version = re.search(r"#define\s+PLUGIN_VERSION_TEXT\s+" + C_STRING, version_header).group(1)
         if not self.strings:
             raise SystemExit(f"no string entries found in {args.strings}")
+        # The effect's resource header (<effect>/<effect>_resource.h): dialog, icon, control ids.
+        resource_header = os.path.join(os.path.dirname(args.strings), f"{self.effect}_resource.h")
+        self.resource_ids = {name: int(value) for name, value in re.findall(
+            r"#define\s+(ID[DIC]_\w+)\s+(\d+)", open(resource_header, encoding="utf-8").read())}
 
     def resources(self, type_id):
         """Yields (resource id, language, data bytes) of every resource of one type."""
@@ -149,7 +159,179 @@ def check_version(plugin):
     return errors
 
 
-CHECKS = [check_pe_header, check_exports, check_imports, check_string_table, check_version]
+# The language of each effect's dialog template.
+DIALOG_LANGUAGES = {"cuboids": LANG_ENGLISH_US, "marbles": LANG_GERMAN}
+DIALOG_STYLE = 0x80000000 | 0x00C00000 | 0x00080000 | 0x80 | 0x40  # WS_POPUP, WS_CAPTION,
+#                                          WS_SYSMENU, DS_MODALFRAME, DS_SETFONT
+COMBOBOX_CLASS, CBS_DROPDOWN, CBS_SORT, WS_VSCROLL = 0x85, 0x2, 0x100, 0x00200000
+
+
+def read_sz_or_ord(data, offset):
+    """A dialog template's name field: 0xFFFF and an ordinal, or a NUL-terminated UTF-16 text."""
+    (first,) = struct.unpack_from("<H", data, offset)
+    if first == 0xFFFF:
+        return struct.unpack_from("<H", data, offset + 2)[0], offset + 4
+    end = offset
+    while struct.unpack_from("<H", data, end)[0] != 0:
+        end += 2
+    return data[offset:end].decode("utf-16-le"), end + 2
+
+
+def parse_dialog(data):
+    """A classic DLGTEMPLATE: its header fields and its items (style, id, class, title)."""
+    style, _, count, x, y, width, height = struct.unpack_from("<IIHhhhh", data, 0)
+    menu, offset = read_sz_or_ord(data, 18)
+    window_class, offset = read_sz_or_ord(data, offset)
+    title, offset = read_sz_or_ord(data, offset)
+    font_size, font = None, None
+    if style & 0x40:
+        (font_size,) = struct.unpack_from("<H", data, offset)
+        font, offset = read_sz_or_ord(data, offset + 2)
+    items = []
+    for _ in range(count):
+        offset = (offset + 3) & ~3
+        item_style, _, _, _, _, _, item_id = struct.unpack_from("<IIhhhhH", data, offset)
+        item_class, offset = read_sz_or_ord(data, offset + 18)
+        item_title, offset = read_sz_or_ord(data, offset)
+        (extra,) = struct.unpack_from("<H", data, offset)
+        offset += 2 + extra
+        items.append({"style": item_style, "id": item_id, "class": item_class, "title": item_title})
+    return {"style": style, "size": (width, height), "menu": menu, "class": window_class,
+            "title": title, "font": (font_size, font), "items": items}
+
+
+def check_dialog(plugin):
+    """The options dialog template: its id and language, the title "Options for <effect name>",
+    the font, the window style, and exactly the control ids of the resource header, once each."""
+    expected_id = next(value for name, value in plugin.resource_ids.items() if name.startswith("IDD_"))
+    found = list(plugin.resources(RT_DIALOG))
+    if [(name, language) for name, language, _ in found] != [(expected_id, DIALOG_LANGUAGES[plugin.effect])]:
+        return [f"dialogs {[(name, hex(language)) for name, language, _ in found]}, expected "
+                f"{expected_id} in language {DIALOG_LANGUAGES[plugin.effect]:#x}"]
+    dialog = parse_dialog(found[0][2])
+    errors = []
+    if dialog["style"] & DIALOG_STYLE != DIALOG_STYLE:
+        errors.append(f"dialog style {dialog['style']:#x}")
+    expected_title = "Options for " + plugin.strings[103]
+    if dialog["title"] != expected_title:
+        errors.append(f"title {dialog['title']!r}, expected {expected_title!r}")
+    if dialog["font"] != (8, "MS Sans Serif"):
+        errors.append(f"font {dialog['font']}")
+    ids = sorted(item["id"] for item in dialog["items"] if item["id"] != 0xFFFF)
+    expected_ids = sorted([1] + [value for name, value in plugin.resource_ids.items()
+                                 if name.startswith("IDC_")])
+    if ids != expected_ids:
+        errors.append(f"control ids {ids}, expected {expected_ids} (the header's and OK)")
+    for item in dialog["items"]:
+        if item["class"] == COMBOBOX_CLASS and (item["style"] & 3 != CBS_DROPDOWN or item["style"] & CBS_SORT
+                                                or not item["style"] & WS_VSCROLL):
+            errors.append(f"combo box {item['id']}: style {item['style']:#x}, expected an unsorted "
+                          "drop-down with an edit field and a vertical scroll bar")
+    return errors
+
+
+ICON_FORMATS = [(16, 4), (32, 8)]  # (size, bits per pixel) of the two images of every icon
+
+
+def icon_pixels(data):
+    """An RT_ICON image (BITMAPINFOHEADER with doubled height, palette, colour rows, AND mask
+    rows, both bottom row first) as rows of colours, top row first: an (r, g, b) triple where
+    the AND mask is clear, None where it is set (transparent)."""
+    header_size, size = struct.unpack_from("<Ii", data, 0)
+    (bits,) = struct.unpack_from("<H", data, 14)
+    palette = [(data[offset + 2], data[offset + 1], data[offset])
+               for offset in range(header_size, header_size + 4 * (1 << bits), 4)]
+    xor_offset = header_size + 4 * len(palette)
+    xor_stride = ((size * bits + 31) // 32) * 4
+    and_offset = xor_offset + xor_stride * size
+    and_stride = ((size + 31) // 32) * 4
+    rows = []
+    for row in range(size - 1, -1, -1):
+        line = []
+        for x in range(size):
+            byte = data[xor_offset + row * xor_stride + x * bits // 8]
+            index = (byte >> (8 - bits - x * bits % 8)) & ((1 << bits) - 1)
+            transparent = data[and_offset + row * and_stride + x // 8] >> (7 - x % 8) & 1
+            line.append(None if transparent else palette[index])
+        rows.append(line)
+    return rows
+
+
+def outermost_width(rows, side):
+    """Opaque pixels in the outermost line of the picture that has any, seen from side."""
+    lines = {"top": rows, "bottom": rows[::-1], "left": [list(c) for c in zip(*rows)],
+             "right": [list(c) for c in zip(*rows)][::-1]}[side]
+    return next((sum(p is not None for p in line) for line in lines if any(p is not None for p in line)), 0)
+
+
+def check_icon_drawing(rows, shape):
+    """White shapes outlined in black on a transparent background, pointing as named: an arrow
+    ends in a narrow tip on the side it points to and a broad shaft end opposite; arrowheads
+    pointing in have their broad bases on all four edges, arrowheads pointing out their tips."""
+    errors = []
+    size = len(rows)
+    colours = {p for line in rows for p in line if p is not None}
+    if colours != {(0, 0, 0), (255, 255, 255)}:
+        errors.append(f"opaque colours {sorted(colours)}, expected black and white")
+    if any(rows[y][x] is not None for y in (0, size - 1) for x in (0, size - 1)):
+        errors.append("corners not transparent")
+    for y in range(size):
+        for x in range(size):
+            if rows[y][x] == (255, 255, 255) and any(
+                    not (0 <= x + dx < size and 0 <= y + dy < size) or rows[y + dy][x + dx] is None
+                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                errors.append(f"white pixel ({x}, {y}) not outlined")
+    width = {side: outermost_width(rows, side) for side in ("top", "bottom", "left", "right")}
+    opposite = {"right": "left", "left": "right", "down": "top", "up": "bottom"}
+    tip_side = {"right": "right", "left": "left", "down": "bottom", "up": "top"}
+    if shape in tip_side and not width[tip_side[shape]] < width[opposite[shape]]:
+        errors.append(f"does not point {shape}: outermost widths {width}")
+    if shape == "inward" and not min(width.values()) > size // 4:
+        errors.append(f"arrowhead bases not on every edge: outermost widths {width}")
+    if shape == "outward" and not max(width.values()) <= size // 4:
+        errors.append(f"arrowhead tips not on every edge: outermost widths {width}")
+    return errors
+
+
+def check_icons(plugin):
+    """Exactly the icons of the resource header (IDI_<NAME>_<SHAPE>), each a group of a 16 x 16
+    image in 16 colours and a 32 x 32 image in 256 colours, drawn as its shape says."""
+    expected = {value: name.rsplit("_", 1)[1].lower()
+                for name, value in plugin.resource_ids.items() if name.startswith("IDI_")}
+    groups = {name: data for name, _, data in plugin.resources(RT_GROUP_ICON)}
+    images = {name: data for name, _, data in plugin.resources(RT_ICON)}
+    if sorted(groups) != sorted(expected):
+        return [f"group icons {sorted(groups)}, expected {sorted(expected)}"]
+    errors = []
+    for group_id, shape in sorted(expected.items()):
+        data = groups[group_id]
+        _, kind, count = struct.unpack_from("<HHH", data, 0)
+        entries = [struct.unpack_from("<BBBBHHIH", data, 6 + 14 * i) for i in range(count)]
+        formats = sorted((width, bits) for width, height, _, _, _, bits, _, _ in entries if width == height)
+        if kind != 1 or formats != ICON_FORMATS or len(entries) != len(ICON_FORMATS):
+            errors.append(f"icon {group_id}: images {[(e[0], e[1], e[5]) for e in entries]}, "
+                          f"expected {ICON_FORMATS}")
+            continue
+        for width, _, colour_count, _, _, bits, _, image_id in entries:
+            where = f"icon {group_id} ({shape}) {width}x{width}"
+            if colour_count != (1 << bits) % 256:
+                errors.append(f"{where}: colour count {colour_count}")
+            if image_id not in images:
+                errors.append(f"{where}: image {image_id} missing")
+                continue
+            image = images[image_id]
+            header_width, header_height = struct.unpack_from("<ii", image, 4)
+            header_bits = struct.unpack_from("<H", image, 14)[0]
+            if (header_width, header_height, header_bits) != (width, 2 * width, bits):
+                errors.append(f"{where}: bitmap {header_width}x{header_height}, {header_bits} bpp")
+                continue
+            rows = icon_pixels(image)
+            errors += [f"{where}: {error}" for error in check_icon_drawing(rows, shape)]
+    return errors
+
+
+CHECKS = [check_pe_header, check_exports, check_imports, check_string_table, check_version,
+          check_dialog, check_icons]
 
 
 def main():

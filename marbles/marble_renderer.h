@@ -1,0 +1,45 @@
+// Drawing one marble: a sphere projected with a simple perspective, shaded by one directional
+// light and blended over the target.
+#pragma once
+
+#include <cstdint>
+
+#include "core/image_view.h"
+#include "core/vector_math.h"
+
+// Filled once per frame by the frame driver.
+struct MarbleLight {
+    Vector3 lightPosition;  // only its direction is used
+    uint32_t lightColour;   // 0x00BBGGRR
+    uint32_t eyeDistance;   // the viewer's distance from the picture surface in pixels
+};
+
+// Filled by the frame driver before every marble.
+struct MarbleShade {
+    uint32_t colour;  // the marble's colour, 0x00BBGGRR
+    float impact;     // weight of the light cosine
+    int32_t gloss;    // shading exponent
+};
+
+// Blends the marble with its centre at centre (render column, render row, depth) and the given
+// radius at depth 0 into target; opacity 1 is opaque. Draws nothing when a pointer is null, the
+// marble is at or behind the eye (or its depth is not a number), the opacity is 0 or not a
+// number, the target has no pixels or a pixel size outside 1..4, or the projected box clamped
+// to the target is a single column or row. A light position without a direction (zero or not
+// finite) shades nothing: the marble is a flat disc in its colour. Stored bytes are clamped to
+// 0..255, also for an opacity outside 0..1.
+void DrawMarble(const ImageView* target, const MarbleLight* light, const Vector3* centre,
+                float radius, const MarbleShade* shade, float opacity);
+
+// Room for the per-column values of a marble: capacity + 1 entries in each array.
+struct MarbleColumns {
+    double* dxSquared;
+    double* normalX;
+    int32_t capacity;
+};
+
+// DrawMarble with caller-supplied column room; a box wider than the capacity is drawn in
+// slices. The frame driver passes room for the whole target width.
+void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, const Vector3* centre,
+                           float radius, const MarbleShade* shade, float opacity,
+                           const MarbleColumns& columns);

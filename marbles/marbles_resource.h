@@ -1,0 +1,84 @@
+/* Resource and control ids of the Marbles options dialog, read by the resource script and the
+   dialog code alike. */
+#pragma once
+
+/* Labels and group boxes the code never addresses. */
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+#define IDD_MARBLES_OPTIONS 101
+
+/* General direction */
+#define IDC_SURFACE_TO_VIEWER 1002
+#define IDC_VIEWER_TO_SURFACE 1003
+
+/* Absolute motion */
+#define IDC_MOTION_BOARD 1004
+#define IDC_MOTION_TUB 1005
+#define IDC_MOTION_BUMP 1006
+#define IDC_MOTION_STARFIELD 1007
+
+/* Relative motion: slider, number field, "neutral" button per axis */
+#define IDC_REL_ROTATE_X_SLIDER 1009
+#define IDC_REL_ROTATE_X_VALUE 1010
+#define IDC_REL_ROTATE_X_NEUTRAL 1011
+#define IDC_REL_ROTATE_Y_SLIDER 1012
+#define IDC_REL_ROTATE_Y_VALUE 1013
+#define IDC_REL_ROTATE_Y_NEUTRAL 1014
+#define IDC_REL_ROTATE_Z_SLIDER 1015
+#define IDC_REL_ROTATE_Z_VALUE 1016
+#define IDC_REL_ROTATE_Z_NEUTRAL 1017
+
+/* Light mode: fixed, linear motion, rotation, in that order */
+#define IDC_LIGHT_FIXED 1018
+#define IDC_LIGHT_LINEAR 1019
+#define IDC_LIGHT_ROTATION 1020
+
+/* Timing */
+#define IDC_XFADE_SLIDER 1021
+#define IDC_XFADE_VALUE 1022
+#define IDC_STATIC_TIME_SLIDER 1023
+#define IDC_STATIC_TIME_VALUE 1024
+#define IDC_MOVE_SLIDER 1025
+#define IDC_MOVE_VALUE 1026
+
+/* Marbles */
+#define IDC_SIZE_SLIDER 1027
+#define IDC_SIZE_VALUE 1028
+#define IDC_TRANSP_START_SLIDER 1029
+#define IDC_TRANSP_START_VALUE 1030
+#define IDC_TRANSP_END_SLIDER 1031
+#define IDC_TRANSP_END_VALUE 1032
+#define IDC_COLOR_HUE_SLIDER 1033
+#define IDC_COLOR_HUE_VALUE 1034
+#define IDC_SHADE_IMPACT_SLIDER 1035
+#define IDC_SHADE_IMPACT_VALUE 1036
+#define IDC_SHADE_GLOSS_SLIDER 1037
+#define IDC_SHADE_GLOSS_VALUE 1038
+#define IDC_COLOR_HUE_NEUTRAL 1057
+
+/* Lightsource: position boxes (editable), rotation rows */
+#define IDC_LIGHT_POS1_X 1039
+#define IDC_LIGHT_POS1_Y 1046
+#define IDC_LIGHT_POS1_Z 1047
+#define IDC_LIGHT_POS2_X 1048
+#define IDC_LIGHT_POS2_Y 1049
+#define IDC_LIGHT_POS2_Z 1050
+#define IDC_LIGHT_POS2_LABEL 1051
+#define IDC_LIGHT_ROTATE_X_LABEL 1052
+#define IDC_LIGHT_ROTATE_X_SLIDER 1040
+#define IDC_LIGHT_ROTATE_X_VALUE 1041
+#define IDC_LIGHT_ROTATE_X_NEUTRAL 1058
+#define IDC_LIGHT_ROTATE_Y_LABEL 1053
+#define IDC_LIGHT_ROTATE_Y_SLIDER 1042
+#define IDC_LIGHT_ROTATE_Y_VALUE 1043
+#define IDC_LIGHT_ROTATE_Y_NEUTRAL 1059
+#define IDC_LIGHT_ROTATE_Z_LABEL 1054
+#define IDC_LIGHT_ROTATE_Z_SLIDER 1044
+#define IDC_LIGHT_ROTATE_Z_VALUE 1045
+#define IDC_LIGHT_ROTATE_Z_NEUTRAL 1060
+
+/* Bottom row */
+#define IDC_PRESET_LIST 1055
+#define IDC_RESET_DEFAULTS 1056

@@ -1,0 +1,121 @@
+// The grid of marbles: its layout and the cell averages.
+#include "marble_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+TEST(MarbleGridTest, LayOutFollowsTheWidthShare) {
+    struct Case {
+        int32_t width, height;
+        float size;
+        float diameter;
+        int32_t columns, rows;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {720, 576, 0.03f, 21.6f, 33, 26},   // the default on a standard frame
+        {720, 1152, 0.03f, 21.6f, 33, 53},  // the same stored with two render rows per row
+        {1920, 1080, 0.03f, 57.6f, 33, 18},
+        {1920, 1080, 0.01f, 19.1999989f, 100, 56},  // 0.01f lies a little below 0.01
+        {64, 64, 1.0f, 64.0f, 1, 1},                // one marble on the centre
+        {100, 50, 0.6f, 60.0000038f, 1, 0},         // lower than one marble: no marbles
+        {100, 50, 0.0f, 1.0f, 100, 50},             // no size: one-pixel marbles
+        {100, 50, -2.0f, 1.0f, 100, 50},
+        {100, 50, nan, 1.0f, 100, 50},
+    };
+    for (const Case& c : cases) {
+        const MarbleGrid grid = LayOutMarbleGrid(c.width, c.height, c.size);
+        EXPECT_EQ(grid.diameter, c.diameter) << c.width << "x" << c.height << " " << c.size;
+        EXPECT_EQ(grid.radius, c.diameter * 0.5f);
+        EXPECT_EQ(grid.columns, c.columns) << c.width << "x" << c.height << " " << c.size;
+        EXPECT_EQ(grid.rows, c.rows) << c.width << "x" << c.height << " " << c.size;
+        EXPECT_EQ(grid.count, int64_t{c.columns} * c.rows);
+    }
+    // A tiny positive size saturates the counts; the product stays exact in 64 bits.
+    const MarbleGrid tiny = LayOutMarbleGrid(1920, 1080, 1e-30f);
+    EXPECT_EQ(tiny.columns, INT32_MAX);
+    EXPECT_EQ(tiny.rows, INT32_MAX);
+    EXPECT_GT(tiny.count, kMaxMarbleCount);
+}
+
+// A 10-pixel-wide picture whose pixels carry their own coordinates.
+struct CoordinatePicture {
+    std::vector<uint8_t> bytes;
+    ImageView view;
+    CoordinatePicture(int32_t storedRows, int32_t rowDivisor) {
+        const int32_t stride = 32;
+        bytes.assign(static_cast<size_t>(stride) * storedRows, 0);
+        for (int32_t r = 0; r < storedRows; ++r) {
+            for (int32_t x = 0; x < 10; ++x) {
+                uint8_t* pixel = &bytes[static_cast<size_t>(r) * stride + x * 3];
+                pixel[0] = static_cast<uint8_t>(10 * x);             // blue
+                pixel[1] = static_cast<uint8_t>(40 * r);             // green
+                pixel[2] = static_cast<uint8_t>(7 * x + 3 * r + 1);  // red
+            }
+        }
+        view = ImageView{bytes.data(), 3, stride, 10, storedRows * rowDivisor, rowDivisor};
+    }
+};
+
+// Averages of the pixels at the listed columns and render rows, packed 0x00BBGGRR.
+uint32_t Average(const CoordinatePicture& picture, const std::vector<int32_t>& xs,
+                 const std::vector<int32_t>& ys) {
+    uint32_t sums[3] = {0, 0, 0};
+    for (int32_t y : ys) {
+        for (int32_t x : xs) {
+            const uint8_t* pixel = PixelAt(picture.view, x, y);
+            for (int i = 0; i < 3; ++i) sums[i] += pixel[i];
+        }
+    }
+    const uint32_t n = static_cast<uint32_t>(xs.size() * ys.size());
+    return sums[2] / n | (sums[1] / n) << 8 | (sums[0] / n) << 16;
+}
+
+TEST(MarbleGridTest, CellsAverageCeilDSamplesSharingColumnsAndRows) {
+    // D = 2.5: three samples per side from each cell's corner, so columns 2 and 7 and row 2
+    // belong to two cells each.
+    const std::vector<std::vector<int32_t>> columnSamples = {
+        {0, 1, 2}, {2, 3, 4}, {5, 6, 7}, {7, 8, 9}};
+    const std::vector<std::vector<int32_t>> rowSamples = {{0, 1, 2}, {2, 3, 4}};
+    for (int32_t rowDivisor : {1, 2}) {
+        // With two render rows per stored row the render rows 0..4 are stored rows 0,0,1,1,2.
+        const CoordinatePicture picture(rowDivisor == 1 ? 5 : 3, rowDivisor);
+        ImageView view = picture.view;
+        view.height = 5;
+        const MarbleGrid grid = LayOutMarbleGrid(10, 5, 0.25f);
+        ASSERT_EQ(grid.diameter, 2.5f);
+        ASSERT_EQ(grid.count, 8);
+        std::vector<Marble> marbles(8);
+        std::vector<uint32_t> scratch(static_cast<size_t>(MarbleScratchSize(10)));
+        BuildMarbles(view, grid, marbles.data(), scratch.data());
+        for (int32_t r = 0; r < 2; ++r) {
+            for (int32_t c = 0; c < 4; ++c) {
+                const Marble& marble = marbles[r * 4 + c];
+                EXPECT_EQ(marble.colour, Average(picture, columnSamples[c], rowSamples[r]))
+                    << "cell " << c << "," << r << " row divisor " << rowDivisor;
+                EXPECT_EQ(marble.centre.x, c * 2.5f + 1.25f);
+                EXPECT_EQ(marble.centre.y, r * 2.5f + 1.25f);
+            }
+        }
+    }
+}
+
+TEST(MarbleGridTest, OnePixelCellsTakeTheirPixel) {
+    const CoordinatePicture picture(4, 1);
+    const MarbleGrid grid = LayOutMarbleGrid(10, 4, 0.0f);
+    ASSERT_EQ(grid.count, 40);
+    std::vector<Marble> marbles(40);
+    std::vector<uint32_t> scratch(static_cast<size_t>(MarbleScratchSize(10)));
+    BuildMarbles(picture.view, grid, marbles.data(), scratch.data());
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 10; ++x) {
+            EXPECT_EQ(marbles[y * 10 + x].colour, Average(picture, {x}, {y})) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace

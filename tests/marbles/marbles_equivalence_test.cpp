@@ -1,0 +1,232 @@
+// The effect's frame path against the literal reading of every step: the same bytes, in the
+// rectangle and around it, over many frames.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "literal_marbles.h"
+#include "marbles_frame.h"
+#include "marbles_test_frames.h"
+
+namespace {
+
+struct FrameCase {
+    int32_t frameWidth, frameRows;
+    int32_t rectX, rectY, rectWidth, rectHeight;
+    bool halfHeight;
+};
+
+// Renders the rectangle both ways from the same frames and reports the first differing byte.
+::testing::AssertionResult RendersLikeLiteral(const FrameCase& c, const MarblesSettings& input,
+                                              float progress, uint32_t seed) {
+    MarblesSettings settings = input;
+    TestFrames fast = MakeTestFrames(c.frameWidth, c.frameRows, seed);
+    TestFrames literal = MakeTestFrames(c.frameWidth, c.frameRows, seed);
+    const EffectRequest fastRequest =
+        MakeRequest(fast, c.rectX, c.rectY, c.rectWidth, c.rectHeight, progress, &settings);
+    const EffectRequest literalRequest =
+        MakeRequest(literal, c.rectX, c.rectY, c.rectWidth, c.rectHeight, progress, &settings);
+    FrameSetup fastSetup, literalSetup;
+    if (DecodeFrameRequest(&fastRequest, c.halfHeight, &fastSetup) != FrameDecode::Render ||
+        DecodeFrameRequest(&literalRequest, c.halfHeight, &literalSetup) != FrameDecode::Render) {
+        return ::testing::AssertionFailure() << "rectangle not rendered";
+    }
+    const int32_t fastResult = RenderMarblesFrame(fastSetup, settings);
+    const int32_t literalResult = RenderMarblesLiterally(literalSetup, settings);
+    if (fastResult != literalResult) {
+        return ::testing::AssertionFailure() << "results " << fastResult << " / " << literalResult;
+    }
+    for (size_t i = 0; i < fast.output.size(); ++i) {
+        const int32_t row = static_cast<int32_t>(i / fast.stride);
+        const int32_t column = static_cast<int32_t>(i % fast.stride) / 3;
+        const bool inside = row >= c.rectY && row < c.rectY + c.rectHeight && column >= c.rectX &&
+                            column < c.rectX + c.rectWidth;
+        if (!inside && fast.output[i] != kGuardByte) {
+            return ::testing::AssertionFailure() << "byte " << i << " outside the rectangle";
+        }
+        if (fast.output[i] != literal.output[i]) {
+            return ::testing::AssertionFailure()
+                   << "byte " << i << " (row " << i / fast.stride << ", column "
+                   << (i % fast.stride) / 3 << "): " << int{fast.output[i]} << " instead of "
+                   << int{literal.output[i]} << " at progress " << progress;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const float kProgressSteps[] = {0.0f, 0.03f, 0.1f,  0.14f, 0.17f, 0.2f,  0.26f, 0.35f,
+                                0.5f, 0.62f, 0.75f, 0.83f, 0.9f,  0.95f, 0.99f, 1.0f};
+
+TEST(MarblesEquivalenceTest, PresetsOverTheWholeTransition) {
+    const FrameCase cases[] = {
+        {160, 120, 0, 0, 160, 120, false},
+        {157, 93, 0, 0, 157, 93, false},   // odd width: padded rows
+        {157, 93, 0, 0, 157, 93, true},    // every stored row stands for two render rows
+        {203, 77, 11, 5, 170, 61, false},  // rectangle inside a larger frame
+    };
+    for (const FrameCase& c : cases) {
+        for (int32_t preset = 0; preset < kMarblesPresetCount; ++preset) {
+            MarblesSettings settings = Preset(preset);
+            settings.size = 0.07f;  // enough marbles on a small frame
+            for (float progress : kProgressSteps) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, preset + 1))
+                    << "preset " << preset << ", frame " << c.frameWidth << "x" << c.frameRows;
+            }
+        }
+    }
+}
+
+TEST(MarblesEquivalenceTest, DefaultSizeOnAStandardFrame) {
+    const FrameCase standard{720, 576, 0, 0, 720, 576, false};
+    const FrameCase halfRows{720, 288, 0, 0, 720, 288, true};
+    for (int32_t preset = 0; preset < kMarblesPresetCount; ++preset) {
+        for (float progress : {0.1f, 0.2f, 0.5f, 0.9f}) {
+            EXPECT_TRUE(RendersLikeLiteral(standard, Preset(preset), progress, 7)) << preset;
+        }
+        EXPECT_TRUE(RendersLikeLiteral(halfRows, Preset(preset), 0.8f, 8)) << preset;
+    }
+}
+
+// A small deterministic generator for settings well outside what the dialog produces.
+struct SettingsGenerator {
+    uint32_t state;
+    uint32_t Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    float Uniform(float low, float high) {
+        return low + (high - low) * static_cast<float>(Next() % 100000) / 100000.0f;
+    }
+    int32_t Whole(int32_t low, int32_t high) {
+        return low + static_cast<int32_t>(Next() % static_cast<uint32_t>(high - low + 1));
+    }
+    bool OneIn(uint32_t n) { return Next() % n == 0; }
+
+    MarblesSettings Settings() {
+        MarblesSettings s = Preset(Whole(0, 4));
+        s.size = OneIn(6) ? Uniform(0.15f, 0.6f) : Uniform(0.02f, 0.15f);
+        s.colorHue = OneIn(4) ? 1.0f : Uniform(0.0f, 10.0f);
+        s.transpStart = Uniform(-0.2f, 1.0f);
+        s.transpEnd = Uniform(0.0f, 1.2f);
+        s.shadeImpact = Uniform(-0.5f, 1.5f);
+        s.shadeGloss = OneIn(5) ? Whole(-3, 40) : Whole(0, 15);
+        s.viewerToSurface = static_cast<uint8_t>(Whole(0, 1));
+        s.motion = Whole(-1, 4);
+        s.distanceOutIn = static_cast<uint8_t>(Whole(0, 1));
+        s.relRotateX = Whole(-720, 720);
+        s.relRotateY = OneIn(2) ? 0 : Whole(-720, 720);
+        s.relRotateZ = Whole(-720, 720);
+        s.timeXFade = Uniform(0.0f, 0.5f);
+        s.timeStatic = Uniform(0.0f, 0.6f);
+        s.timeMove = OneIn(6) ? 0.0f : Uniform(0.0f, 1.0f);
+        s.lightMode = Whole(-1, 3);
+        s.lightPos1 =
+            Vector3{Uniform(-50, 50), Uniform(-50, 50), OneIn(5) ? 0.0f : Uniform(-50, 50)};
+        s.lightPos2 = OneIn(3) ? Vector3{0, 0, 0}
+                               : Vector3{Uniform(-50, 50), Uniform(-50, 50), Uniform(-50, 50)};
+        s.lightRotateX = Whole(-720, 720);
+        s.lightRotateY = Whole(-720, 720);
+        s.lightRotateZ = Whole(-720, 720);
+        s.lightColour = Next() & 0xFFFFFF;
+        s.eyeDistance = OneIn(8) ? static_cast<uint32_t>(Whole(0, 50))
+                                 : static_cast<uint32_t>(Whole(100, 6000));
+        return s;
+    }
+};
+
+TEST(MarblesEquivalenceTest, RandomSettingsProgressAndRectangles) {
+    SettingsGenerator generator{0x1234567u};
+    for (int32_t frame = 0; frame < 300; ++frame) {
+        const MarblesSettings settings = generator.Settings();
+        const int32_t frameWidth = generator.Whole(20, 190);
+        const int32_t frameRows = generator.Whole(10, 110);
+        FrameCase c{frameWidth, frameRows, 0, 0, frameWidth, frameRows, generator.OneIn(3)};
+        if (generator.OneIn(2)) {
+            c.rectX = generator.Whole(0, frameWidth / 3);
+            c.rectY = generator.Whole(0, frameRows / 3);
+            c.rectWidth = generator.Whole(1, frameWidth - c.rectX);
+            c.rectHeight = generator.Whole(1, frameRows - c.rectY);
+        }
+        const float progress = generator.Uniform(-0.2f, 1.2f);
+        EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, frame)) << "frame " << frame;
+    }
+}
+
+TEST(MarblesEquivalenceTest, DamagedFloatFields) {
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              0.0f,
+                              -1.0f,
+                              1e30f,
+                              1e-30f};
+    const FrameCase c{64, 48, 0, 0, 64, 48, false};
+    // Byte offsets of the float fields (light positions included).
+    const size_t floatFields[] = {0, 4, 8, 12, 16, 48, 52, 56, 64, 68, 72, 76, 80, 84};
+    for (size_t offset : floatFields) {
+        for (float special : specials) {
+            for (int32_t preset : {0, 1, 3, 4}) {
+                MarblesSettings settings = Preset(preset);
+                settings.size = 0.1f;
+                std::memcpy(reinterpret_cast<uint8_t*>(&settings) + offset, &special,
+                            sizeof special);
+                for (float progress : {0.1f, 0.5f, 0.9f}) {
+                    EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 3))
+                        << "offset " << offset << " value " << special << " preset " << preset;
+                }
+            }
+        }
+    }
+}
+
+TEST(MarblesEquivalenceTest, ExtremeWholeNumberFieldsAndProgress) {
+    struct Case {
+        const char* what;
+        void (*apply)(MarblesSettings&);
+    };
+    const Case cases[] = {
+        {"eye distance 0", [](MarblesSettings& s) { s.eyeDistance = 0; }},
+        {"eye distance 1", [](MarblesSettings& s) { s.eyeDistance = 1; }},
+        {"eye distance maximal", [](MarblesSettings& s) { s.eyeDistance = UINT32_MAX; }},
+        {"gloss negative", [](MarblesSettings& s) { s.shadeGloss = -5; }},
+        {"gloss minimal", [](MarblesSettings& s) { s.shadeGloss = INT32_MIN; }},
+        {"gloss maximal", [](MarblesSettings& s) { s.shadeGloss = INT32_MAX; }},
+        {"gloss 0", [](MarblesSettings& s) { s.shadeGloss = 0; }},
+        {"rotations minimal",
+         [](MarblesSettings& s) { s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MIN; }},
+        {"rotations maximal",
+         [](MarblesSettings& s) { s.relRotateX = s.relRotateY = s.relRotateZ = INT32_MAX; }},
+        {"light rotations extreme",
+         [](MarblesSettings& s) {
+             s.lightRotateX = INT32_MIN;
+             s.lightRotateY = INT32_MAX;
+         }},
+        {"light at the origin",
+         [](MarblesSettings& s) {
+             s.lightPos1 = Vector3{0, 0, 0};
+         }},
+        {"light mode unknown", [](MarblesSettings& s) { s.lightMode = 99; }},
+        {"motion unknown", [](MarblesSettings& s) { s.motion = INT32_MIN; }},
+    };
+    const FrameCase c{64, 48, 0, 0, 64, 48, false};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& k : cases) {
+        for (int32_t preset : {0, 1, 3, 4}) {
+            MarblesSettings settings = Preset(preset);
+            settings.size = 0.1f;
+            k.apply(settings);
+            for (float progress : {0.1f, 0.5f, 0.9f, nan, inf, -inf, -3.0f, 7.0f}) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 5))
+                    << k.what << ", preset " << preset << ", progress " << progress;
+            }
+        }
+    }
+}
+
+}  // namespace
