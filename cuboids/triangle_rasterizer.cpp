@@ -1,0 +1,577 @@
+#include "triangle_rasterizer.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "core/numeric.h"
+#include "repeated_sum.h"
+
+// The walk visits exactly the pixels and computes exactly the values of a row-by-row,
+// pixel-by-pixel walk over the whole triangle: rows and pixels outside the target are not
+// visited, but the running values are brought to the target's edge with the same additions
+// (or, where the sums are provably exact, with the equal product). Everything that is fixed for
+// a triangle is set up once, and the pixel loop is compiled separately for each kind of
+// triangle so that it carries no per-pixel decisions about the triangle.
+
+namespace {
+
+// A triangle side walked down the rows: five running values and their increments per row.
+struct Edge {
+    float x, z, u, v, w;
+    float dx, dz, du, dv, dw;
+};
+
+struct Section {
+    int64_t first, last;  // rows, both included
+    Edge e1, e2;
+};
+
+// How the light changes a texel value T, fixed per triangle. None: P is 0, T stays. Lit and
+// Dark: P lies in (0, 1] and L >= 0 (T moves toward the light colour) or L < 0 (toward black);
+// the result then stays within 0..255 without clamping. Any: every other P (not a number,
+// negative, above 1) in the clamped general form.
+enum class Tone { None, Lit, Dark, Any };
+
+// What a pixel's colour comes from: the flat colour, a texture, or a texture on a triangle
+// whose perspective factor is exactly 1 at every vertex (and so at every pixel: u / w = u).
+enum class Fill { Flat, Texture, TextureUnitW };
+
+struct Target {
+    uint8_t* bits;
+    ptrdiff_t stride;
+    int32_t bytesPerPixel;
+    int32_t width, height, rowDivisor;
+    float* depth;
+    bool outline;
+};
+
+struct Texture {
+    const uint8_t* bits;
+    ptrdiff_t stride;
+    int32_t bytesPerPixel;
+    uint32_t width, height;  // 0 for a texture without texels
+    int32_t rowDivisor;
+    int32_t rowShift;        // rowDivisor 1 or 2 as a shift; -1 for any other divisor
+    // Coordinates with 0 <= uf < fastU and 0 <= vf < fastV have both neighbours inside the
+    // texture and non-negative fractions.
+    double fastU, fastV;
+};
+
+struct Light {
+    bool lit;  // L >= 0
+    double p;
+    double channel[4];
+    __m128d packed[2];  // channels 0, 1 and 2, 3
+    __m128d packedP;    // p in both lanes
+};
+
+// The colour register and whether a texel of this triangle has been shaded into it.
+struct ColourRegister {
+    uint8_t channel[4];
+    bool set;
+};
+
+void ChannelsOf(uint32_t colour, double channels[4]) {
+    channels[0] = (colour >> 16) & 0xFF;
+    channels[1] = (colour >> 8) & 0xFF;
+    channels[2] = colour & 0xFF;
+    channels[3] = 0;
+}
+
+// Truncation toward zero for values known to lie well within int32, or not a number (0).
+inline int32_t TruncSmall(double value) {
+    return value == value ? static_cast<int32_t>(value) : 0;
+}
+
+// trunc(value) clamped to 0..255; not a number gives 0.
+inline uint8_t ClampToByte(double value) {
+    return value > 0.0 ? (value < 255.0 ? static_cast<uint8_t>(static_cast<int32_t>(value)) : 255)
+                       : 0;
+}
+
+inline uint8_t ShadeAny(const Light& light, int32_t texel, int32_t channel) {
+    const double t = texel;
+    return ClampToByte(light.lit ? t + (light.channel[channel] - t) * light.p : t - t * light.p);
+}
+
+// Texel value of one channel, bilinear with the fallback at the right and lower border.
+inline int32_t TexelValue(const uint8_t* p, int32_t channel, int32_t bpp, ptrdiff_t stride,
+                          bool right, bool lower, double fu, double fv) {
+    const int32_t p00 = p[channel];
+    if (right) {
+        const int32_t p10 = p[bpp + channel];
+        const int32_t a = TruncSmall(p00 + (p10 - p00) * fu);
+        if (!lower) return a;
+        const int32_t p01 = p[stride + channel];
+        const int32_t p11 = p[stride + bpp + channel];
+        const int32_t b = TruncSmall(p01 + (p11 - p01) * fu);
+        return TruncSmall(a + (b - a) * fv);
+    }
+    if (lower) {
+        const int32_t p01 = p[stride + channel];
+        return TruncSmall(p00 + (p01 - p00) * fv);
+    }
+    return p00;
+}
+
+const uint8_t* TexelAddress(const Texture& texture, int32_t tu, int32_t tv) {
+    return texture.bits + static_cast<ptrdiff_t>(tv / texture.rowDivisor) * texture.stride +
+           static_cast<ptrdiff_t>(tu) * texture.bytesPerPixel;
+}
+
+// The colour of a textured pixel with texture coordinates (uf, vf) into the register, for any
+// coordinates and any light.
+void ShadeTexel(const Texture& texture, const Light& light, double uf, double vf,
+                int32_t channels, ColourRegister& colour) {
+    const int32_t tu = TruncToInt32(uf), tv = TruncToInt32(vf);
+    if (static_cast<uint32_t>(tu) < texture.width && static_cast<uint32_t>(tv) < texture.height) {
+        const double fu = uf - tu, fv = vf - tv;
+        const uint8_t* p = TexelAddress(texture, tu, tv);
+        const bool right = static_cast<uint32_t>(tu) + 1 < texture.width;
+        const bool lower = static_cast<int64_t>(tv) + texture.rowDivisor < texture.height;
+        for (int32_t c = 0; c < channels; ++c) {
+            colour.channel[c] = ShadeAny(
+                light, TexelValue(p, c, texture.bytesPerPixel, texture.stride, right, lower, fu, fv),
+                c);
+        }
+        colour.set = true;
+        return;
+    }
+    if (colour.set || texture.width == 0 || texture.height == 0) return;
+    // Nothing shaded yet: the nearest texel inside the texture, unfiltered.
+    const int32_t cu = tu < 0 ? 0 : (static_cast<uint32_t>(tu) >= texture.width
+                                         ? static_cast<int32_t>(texture.width - 1) : tu);
+    const int32_t cv = tv < 0 ? 0 : (static_cast<uint32_t>(tv) >= texture.height
+                                         ? static_cast<int32_t>(texture.height - 1) : tv);
+    const uint8_t* p = TexelAddress(texture, cu, cv);
+    for (int32_t c = 0; c < channels; ++c) colour.channel[c] = ShadeAny(light, p[c], c);
+    colour.set = true;
+}
+
+// Four bytes at address as four int32 lanes.
+inline __m128i LoadFourBytes(const uint8_t* address) {
+    int32_t bits;
+    std::memcpy(&bits, address, sizeof bits);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+}
+
+inline __m128d LowLanes(__m128i lanes) { return _mm_cvtepi32_pd(lanes); }
+inline __m128d HighLanes(__m128i lanes) { return _mm_cvtepi32_pd(_mm_srli_si128(lanes, 8)); }
+
+// trunc(base + delta * f) in double for each int32 lane (all lanes hold small values).
+inline __m128i LerpTrunc(__m128i base, __m128i delta, __m128d f) {
+    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(LowLanes(base), _mm_mul_pd(LowLanes(delta), f)));
+    const __m128i high =
+        _mm_cvttpd_epi32(_mm_add_pd(HighLanes(base), _mm_mul_pd(HighLanes(delta), f)));
+    return _mm_unpacklo_epi64(low, high);
+}
+
+// The light applied to two texel values in double lanes, truncated.
+template <Tone kTone>
+inline __m128i ShadePair(__m128d texel, __m128d light, __m128d p) {
+    if (kTone == Tone::Lit) {
+        return _mm_cvttpd_epi32(_mm_add_pd(texel, _mm_mul_pd(_mm_sub_pd(light, texel), p)));
+    }
+    return _mm_cvttpd_epi32(_mm_sub_pd(texel, _mm_mul_pd(texel, p)));
+}
+
+// Address of texel (tu, tv) for the interior path, where tv is not negative and the texture's
+// row divisor is 1 or 2.
+inline const uint8_t* InteriorTexelAddress(const Texture& texture, __m128i texel) {
+    const int32_t tu = _mm_cvtsi128_si32(texel);
+    const int32_t tv = _mm_cvtsi128_si32(_mm_srli_si128(texel, 4));
+    return texture.bits + static_cast<ptrdiff_t>(tv >> texture.rowShift) * texture.stride +
+           static_cast<ptrdiff_t>(tu) * texture.bytesPerPixel;
+}
+
+// The shaded colour (channel c in byte c) of a texel whose four neighbours lie inside the
+// texture and whose fractions (fu, fv) are not negative, all channels at once: every
+// intermediate stays within 0..255, so the truncations need no test and the light no clamp.
+template <Tone kTone>
+inline int32_t InteriorColour(const Texture& texture, const Light& light, const uint8_t* p,
+                              __m128d fraction) {
+    const int32_t bpp = texture.bytesPerPixel;
+    const uint8_t* q = p + texture.stride;
+    // The right neighbour's bytes are read from one byte before it, so that no read passes
+    // its last byte; the shift drops the extra byte.
+    const __m128i p00 = LoadFourBytes(p);
+    const __m128i p10 = _mm_srli_si128(LoadFourBytes(p + bpp - 1), 4);
+    const __m128i p01 = LoadFourBytes(q);
+    const __m128i p11 = _mm_srli_si128(LoadFourBytes(q + bpp - 1), 4);
+    const __m128d fu = _mm_unpacklo_pd(fraction, fraction);
+    const __m128d fv = _mm_unpackhi_pd(fraction, fraction);
+    const __m128i a = LerpTrunc(p00, _mm_sub_epi32(p10, p00), fu);
+    const __m128i b = LerpTrunc(p01, _mm_sub_epi32(p11, p01), fu);
+    __m128i t = LerpTrunc(a, _mm_sub_epi32(b, a), fv);
+    if (kTone != Tone::None) {
+        const __m128i low = ShadePair<kTone>(LowLanes(t), light.packed[0], light.packedP);
+        const __m128i high = ShadePair<kTone>(HighLanes(t), light.packed[1], light.packedP);
+        t = _mm_unpacklo_epi64(low, high);
+    }
+    const __m128i words = _mm_packs_epi32(t, t);
+    return _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+}
+
+Edge MakeEdge(const Vertex& from, const Vertex& to, int64_t rows) {
+    Edge e{from.x, from.z, from.u, from.v, from.w, 0, 0, 0, 0, 0};
+    if (rows > 0) {
+        const double n = static_cast<double>(rows);
+        e.dx = static_cast<float>((static_cast<double>(to.x) - from.x) / n);
+        e.dz = static_cast<float>((static_cast<double>(to.z) - from.z) / n);
+        e.du = static_cast<float>((static_cast<double>(to.u) - from.u) / n);
+        e.dv = static_cast<float>((static_cast<double>(to.v) - from.v) / n);
+        e.dw = static_cast<float>((static_cast<double>(to.w) - from.w) / n);
+    }
+    return e;
+}
+
+inline void StepEdge(Edge& e) {
+    e.x += e.dx;
+    e.z += e.dz;
+    e.u += e.du;
+    e.v += e.dv;
+    e.w += e.dw;
+}
+
+float JumpValue(float value, float increment, int64_t count) {
+    return static_cast<float>(static_cast<double>(value) +
+                              static_cast<double>(increment) * static_cast<double>(count));
+}
+
+// Moves an edge down by count rows.
+void AdvanceEdge(Edge& e, int64_t count) {
+    if (count <= kRasterWalkLimit) {
+        for (int64_t i = 0; i < count; ++i) StepEdge(e);
+        return;
+    }
+    e.x = JumpValue(e.x, e.dx, count);
+    e.z = JumpValue(e.z, e.dz, count);
+    e.u = JumpValue(e.u, e.du, count);
+    e.v = JumpValue(e.v, e.dv, count);
+    e.w = JumpValue(e.w, e.dw, count);
+}
+
+// The running value of a span after count pixels: start plus step, count times, in double; a
+// walk of more than kRasterWalkLimit pixels jumps.
+double AdvanceRunning(float start, float step, int64_t count) {
+    if (count > kRasterWalkLimit) {
+        return static_cast<double>(start) + static_cast<double>(step) * static_cast<double>(count);
+    }
+    return RepeatedSum(start, step, count);
+}
+
+struct Triangle3 {
+    Target target;
+    Texture texture;
+    Light light;
+    ColourRegister colour;
+};
+
+// The pixels of one row inside the target, in the span's own walking order, and the running
+// values at the first of them.
+struct SpanWalk {
+    int32_t xa, xb;          // the span's ends (trunc of the edges' x)
+    int64_t step;            // +1 or -1
+    int64_t firstX, count;   // first pixel inside the target and number of pixels inside
+    float dz, du, dv, dw;    // increments per pixel
+    double z, u, v, w;       // running values at firstX
+    uint8_t* pixel;          // target pixel at firstX
+    float* depth;            // depth entry at firstX, or null
+};
+
+// Sets up the walk of row y between the edges; false when no pixel of it lies in the target.
+template <bool kTextured, bool kDivide>
+bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, SpanWalk& s) {
+    s.xa = TruncToInt32(e1.x);
+    s.xb = TruncToInt32(e2.x);
+    const int32_t xa = s.xa, xb = s.xb;
+    s.step = xa < xb ? 1 : -1;
+    const int64_t length = xa == xb ? 1 : (s.step > 0 ? int64_t{xb} - xa : int64_t{xa} - xb);
+    int64_t lastX;
+    if (s.step > 0) {
+        if (xb < 0 || xa >= target.width) return false;
+        s.firstX = xa < 0 ? 0 : xa;
+        lastX = xb >= target.width ? target.width - 1 : xb;
+    } else {
+        if (xa < 0 || xb >= target.width) return false;
+        s.firstX = xa >= target.width ? target.width - 1 : xa;
+        lastX = xb < 0 ? 0 : xb;
+    }
+    s.count = (lastX - s.firstX) * s.step + 1;
+    const double n = static_cast<double>(length);
+    s.dz = static_cast<float>((static_cast<double>(e2.z) - e1.z) / n);
+    s.du = static_cast<float>((static_cast<double>(e2.u) - e1.u) / n);
+    s.dv = static_cast<float>((static_cast<double>(e2.v) - e1.v) / n);
+    s.dw = static_cast<float>((static_cast<double>(e2.w) - e1.w) / n);
+    const int64_t skipped = (s.firstX - xa) * s.step;
+    s.z = AdvanceRunning(e1.z, s.dz, skipped);
+    s.u = kTextured ? AdvanceRunning(e1.u, s.du, skipped) : 0.0;
+    s.v = kTextured ? AdvanceRunning(e1.v, s.dv, skipped) : 0.0;
+    s.w = kDivide ? AdvanceRunning(e1.w, s.dw, skipped) : 1.0;
+    const ptrdiff_t storedRow = static_cast<ptrdiff_t>(y / target.rowDivisor);
+    s.pixel = target.bits + storedRow * target.stride +
+              static_cast<ptrdiff_t>(s.firstX) * target.bytesPerPixel;
+    s.depth = target.depth != nullptr ? target.depth + storedRow * target.width + s.firstX : nullptr;
+    return true;
+}
+
+// Depth test of the pixel with running depth z: true (and the entry takes z) when it lies more
+// than 0.01 nearer than the stored depth, or when there is no depth buffer.
+inline bool PassDepth(float* entry, double z) {
+    if (entry == nullptr) return true;
+    if (*entry <= z + 0.01) return false;
+    *entry = static_cast<float>(z);
+    return true;
+}
+
+template <int kChannels>
+void DrawFlatSpan(Triangle3& tri, int64_t y, const Edge& e1, const Edge& e2, bool sectionEdgeRow) {
+    const Target& target = tri.target;
+    SpanWalk s;
+    if (!StartSpan<false, false>(target, y, e1, e2, s)) return;
+    const int32_t channels = kChannels != 0 ? kChannels : target.bytesPerPixel;
+    const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
+    const ColourRegister colour = tri.colour;
+    double z = s.z;
+    uint8_t* pixel = s.pixel;
+    int64_t x = s.firstX;
+    for (int64_t i = 0; i < s.count; ++i, x += s.step, pixel += pixelStep, z += s.dz) {
+        if (!PassDepth(s.depth != nullptr ? s.depth + i * s.step : nullptr, z)) continue;
+        const bool white = target.outline && (sectionEdgeRow || x == s.xa || x == s.xb);
+        for (int32_t c = 0; c < channels; ++c) pixel[c] = white ? 255 : colour.channel[c];
+    }
+}
+
+// A textured row in chunks of pixels: the first pass walks the pixels in order, tests and
+// writes depth and computes each drawn pixel's texture coordinates; the second colours the
+// drawn pixels in the same order. Splitting the long chain of one pixel's work lets the
+// processor overlap the work of many pixels.
+template <Fill kFill, Tone kTone, int kChannels>
+void DrawTexturedSpan(Triangle3& tri, int64_t y, const Edge& e1, const Edge& e2,
+                      bool sectionEdgeRow) {
+    constexpr bool kDivide = kFill == Fill::Texture;
+    const Target& target = tri.target;
+    SpanWalk s;
+    if (!StartSpan<true, kDivide>(target, y, e1, e2, s)) return;
+    const int32_t channels = kChannels != 0 ? kChannels : target.bytesPerPixel;
+    const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
+    const Texture texture = tri.texture;
+    const Light light = tri.light;
+    const __m128d fastLimit = _mm_set_pd(texture.fastV, texture.fastU);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d duv = _mm_set_pd(s.dv, s.du);
+    __m128d uv = _mm_set_pd(s.v, s.u);
+    double z = s.z, w = s.w;
+    uint8_t* pixel = s.pixel;
+    int64_t x = s.firstX;
+    ColourRegister colour = tri.colour;
+
+    constexpr int kChunk = 64;
+    __m128d coordinates[kChunk];       // (fu, fv) for the interior path, else (uf, vf)
+    const uint8_t* texels[kChunk];     // texel of the interior path, else null
+    uint8_t* pixels[kChunk];
+    bool white[kChunk];
+    for (int64_t i = 0; i < s.count;) {
+        const int64_t end = s.count - i < kChunk ? s.count : i + kChunk;
+        int32_t n = 0;
+        for (; i < end; ++i, x += s.step, pixel += pixelStep) {
+            if (PassDepth(s.depth != nullptr ? s.depth + i * s.step : nullptr, z)) {
+                const __m128d uvf = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
+                const __m128d inside =
+                    _mm_and_pd(_mm_cmpge_pd(uvf, zero), _mm_cmplt_pd(uvf, fastLimit));
+                if (kTone != Tone::Any && _mm_movemask_pd(inside) == 3) {
+                    const __m128i texel = _mm_cvttpd_epi32(uvf);
+                    coordinates[n] = _mm_sub_pd(uvf, _mm_cvtepi32_pd(texel));
+                    texels[n] = InteriorTexelAddress(texture, texel);
+                } else {
+                    coordinates[n] = uvf;
+                    texels[n] = nullptr;
+                }
+                pixels[n] = pixel;
+                white[n] = target.outline && (sectionEdgeRow || x == s.xa || x == s.xb);
+                ++n;
+            }
+            z += s.dz;
+            uv = _mm_add_pd(uv, duv);
+            if (kDivide) w += s.dw;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            if (kTone != Tone::Any && texels[k] != nullptr) {
+                const int32_t bytes = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
+                std::memcpy(colour.channel, &bytes, sizeof colour.channel);
+                colour.set = true;
+            } else {
+                const __m128d uvf = coordinates[k];
+                ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                           _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour);
+            }
+            uint8_t* out = pixels[k];
+            for (int32_t c = 0; c < channels; ++c) out[c] = white[k] ? 255 : colour.channel[c];
+        }
+    }
+    tri.colour = colour;
+}
+
+template <Fill kFill, Tone kTone, int kChannels>
+void DrawSections(Triangle3& tri, Section* sections, int32_t sectionCount) {
+    const int32_t height = tri.target.height;
+    for (int32_t s = 0; s < sectionCount; ++s) {
+        Section& section = sections[s];
+        const int64_t firstRow = section.first < 0 ? 0 : section.first;
+        const int64_t lastRow = section.last >= height ? height - 1 : section.last;
+        if (firstRow > lastRow) continue;
+        AdvanceEdge(section.e1, firstRow - section.first);
+        AdvanceEdge(section.e2, firstRow - section.first);
+        for (int64_t y = firstRow; y <= lastRow; ++y) {
+            const bool edgeRow = y == section.first || y == section.last;
+            if (kFill == Fill::Flat) {
+                DrawFlatSpan<kChannels>(tri, y, section.e1, section.e2, edgeRow);
+            } else {
+                DrawTexturedSpan<kFill, kTone, kChannels>(tri, y, section.e1, section.e2, edgeRow);
+            }
+            StepEdge(section.e1);
+            StepEdge(section.e2);
+        }
+    }
+}
+
+template <Fill kFill>
+void DrawTexturedSections(Triangle3& tri, Tone tone, Section* sections, int32_t sectionCount) {
+    switch (tone) {
+        case Tone::None: DrawSections<kFill, Tone::None, 3>(tri, sections, sectionCount); break;
+        case Tone::Lit: DrawSections<kFill, Tone::Lit, 3>(tri, sections, sectionCount); break;
+        case Tone::Dark: DrawSections<kFill, Tone::Dark, 3>(tri, sections, sectionCount); break;
+        case Tone::Any: DrawSections<Fill::Texture, Tone::Any, 0>(tri, sections, sectionCount); break;
+    }
+}
+
+inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
+    if (lower.y < upper.y) {
+        const Vertex t = upper;
+        upper = lower;
+        lower = t;
+    }
+}
+
+}  // namespace
+
+int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* triangle) {
+    if (target == nullptr || scene == nullptr || triangle == nullptr) return 0;
+    const float e = static_cast<float>(scene->eyeDistance);
+    for (const Vertex& vertex : triangle->vertex) {
+        const double distance = static_cast<double>(e) + vertex.z;
+        if (!(distance != 0.0)) return 0;
+    }
+    const ImageView* texture = triangle->texture;
+    if (target->bytesPerPixel < 1 || target->bytesPerPixel > 4 || target->rowDivisor < 0) return 0;
+    if (texture != nullptr &&
+        (texture->bytesPerPixel < target->bytesPerPixel || texture->rowDivisor < 1)) {
+        return 0;
+    }
+
+    // Projection about the target's centre; w holds the perspective factor.
+    const float cx = static_cast<float>(target->width * 0.5);
+    const float cy = static_cast<float>(target->height * 0.5);
+    Vertex p[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vertex& v = triangle->vertex[i];
+        const double s = static_cast<double>(e) / (static_cast<double>(e) + v.z);
+        p[i].x = static_cast<float>(cx + (static_cast<double>(v.x) - cx) * s);
+        p[i].y = static_cast<float>(cy + (static_cast<double>(v.y) - cy) * s);
+        p[i].z = v.z;
+        p[i].u = static_cast<float>(v.u * s);
+        p[i].v = static_cast<float>(v.v * s);
+        p[i].w = static_cast<float>(s);
+    }
+    // Stable order by projected row: top, middle, bottom.
+    SwapIfBelow(p[0], p[1]);
+    SwapIfBelow(p[1], p[2]);
+    SwapIfBelow(p[0], p[1]);
+    const Vertex& top = p[0];
+    const Vertex& middle = p[1];
+    const Vertex& bottom = p[2];
+
+    Triangle3 tri{};
+    const float lightCosine = TriangleLightCosine(triangle, scene->lightDirection);
+    const float shading = static_cast<float>(
+        PowInt(std::fabs(static_cast<double>(lightCosine)) * triangle->impact, triangle->gloss));
+    tri.light.p = shading;
+    tri.light.lit = lightCosine >= 0.0f;
+    ChannelsOf(scene->lightColour, tri.light.channel);
+    tri.light.packed[0] = _mm_set_pd(tri.light.channel[1], tri.light.channel[0]);
+    tri.light.packed[1] = _mm_set_pd(tri.light.channel[3], tri.light.channel[2]);
+    tri.light.packedP = _mm_set1_pd(tri.light.p);
+    Tone tone = Tone::Any;
+    if (shading == 0.0f) {
+        tone = Tone::None;
+    } else if (shading > 0.0f && shading <= 1.0f) {
+        tone = tri.light.lit ? Tone::Lit : Tone::Dark;
+    }
+    if (texture == nullptr) {
+        double flat[4];
+        ChannelsOf(triangle->colour, flat);
+        const double pf = tri.light.p;
+        for (int c = 0; c < 4; ++c) {
+            const double value = tri.light.lit ? tri.light.channel[c] * pf + flat[c] * (1.0 - pf)
+                                               : flat[c] * (1.0 - pf);
+            tri.colour.channel[c] = ClampToByte(value);
+        }
+    } else {
+        Texture& t = tri.texture;
+        t.bits = texture->bits;
+        t.stride = texture->stride;
+        t.bytesPerPixel = texture->bytesPerPixel;
+        t.width = texture->width > 0 ? static_cast<uint32_t>(texture->width) : 0;
+        t.height = texture->height > 0 ? static_cast<uint32_t>(texture->height) : 0;
+        t.rowDivisor = texture->rowDivisor;
+        t.rowShift = t.rowDivisor == 1 ? 0 : (t.rowDivisor == 2 ? 1 : -1);
+        t.fastU = static_cast<double>(t.width) - 1.0;
+        t.fastV = static_cast<double>(t.height) - t.rowDivisor;
+        // The interior path reads three channels with a shift for the row divisor.
+        if (t.rowShift < 0 || target->bytesPerPixel != 3) tone = Tone::Any;
+    }
+
+    // Sections of rows.
+    const int64_t rt = TruncToInt32(top.y), rm = TruncToInt32(middle.y),
+                  rb = TruncToInt32(bottom.y);
+    Section sections[2];
+    int32_t sectionCount = 1;
+    if (rm == rt) {
+        sections[0] = {rt, rb, MakeEdge(top, bottom, rb - rt), MakeEdge(middle, bottom, rb - rt)};
+    } else if (rb == rm) {
+        sections[0] = {rt, rb, MakeEdge(top, middle, rb - rt), MakeEdge(top, bottom, rb - rt)};
+    } else {
+        const double t = static_cast<double>(rm - rt) / static_cast<double>(rb - rt);
+        Vertex split = top;
+        split.x = static_cast<float>(top.x + (static_cast<double>(bottom.x) - top.x) * t);
+        split.z = static_cast<float>(top.z + (static_cast<double>(bottom.z) - top.z) * t);
+        split.u = static_cast<float>(top.u + (static_cast<double>(bottom.u) - top.u) * t);
+        split.v = static_cast<float>(top.v + (static_cast<double>(bottom.v) - top.v) * t);
+        split.w = static_cast<float>(top.w + (static_cast<double>(bottom.w) - top.w) * t);
+        sections[0] = {rt, rm, MakeEdge(top, middle, rm - rt), MakeEdge(top, split, rm - rt)};
+        sections[1] = {rm, rb, MakeEdge(middle, bottom, rb - rm), MakeEdge(split, bottom, rb - rm)};
+        sectionCount = 2;
+    }
+
+    if (target->rowDivisor == 0) target->rowDivisor = 1;
+    tri.target = {target->bits,  target->stride, target->bytesPerPixel, target->width,
+                  target->height, target->rowDivisor, scene->depth, (scene->outline & 1) != 0};
+
+    if (texture == nullptr) {
+        if (target->bytesPerPixel == 3) {
+            DrawSections<Fill::Flat, Tone::Any, 3>(tri, sections, sectionCount);
+        } else {
+            DrawSections<Fill::Flat, Tone::Any, 0>(tri, sections, sectionCount);
+        }
+    } else if (top.w == 1.0f && middle.w == 1.0f && bottom.w == 1.0f) {
+        // Every edge and span increment of w is 0, so w stays exactly 1 and u / w is u.
+        DrawTexturedSections<Fill::TextureUnitW>(tri, tone, sections, sectionCount);
+    } else {
+        DrawTexturedSections<Fill::Texture>(tri, tone, sections, sectionCount);
+    }
+    return 1;
+}
