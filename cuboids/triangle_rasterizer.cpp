@@ -464,7 +464,7 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
     const float e = static_cast<float>(scene->eyeDistance);
     for (const Vertex& vertex : triangle->vertex) {
         const double distance = static_cast<double>(e) + vertex.z;
-        if (!(distance != 0.0)) return 0;
+        if (distance == 0.0 || std::isnan(distance)) return 0;
     }
     const ImageView* texture = triangle->texture;
     if (target->bytesPerPixel < 1 || target->bytesPerPixel > 4 || target->rowDivisor < 0) return 0;

@@ -3,6 +3,7 @@
 // request the host would send for a rectangle of it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -18,14 +19,11 @@ constexpr uint8_t kGuardByte = 0xA5;
 // Pixel picture styles.
 enum class Picture {
     Detailed,   // gradients and a fine pattern: every byte varies
-    Smooth,     // neighbours differ by at most 1 across and 3 down: bilinear blends of at most
-                // 1% leave such a picture unchanged
+    Smooth,     // ramps that never fall toward larger columns or rows and rise by at most 1
+                // per pixel, so any blend of neighbouring pixels stays within 1 of each
 };
 
-inline uint8_t TriangleWave(int64_t value) {
-    const int64_t m = value % 510;
-    return static_cast<uint8_t>(m < 256 ? m : 510 - m);
-}
+inline uint8_t Ramp(int32_t value) { return static_cast<uint8_t>(std::min(value, 255)); }
 
 struct FrameSet {
     int32_t width = 0;
@@ -62,9 +60,9 @@ struct FrameSet {
             for (int32_t x = 0; x < width; ++x) {
                 uint8_t* p = line + x * 3;
                 if (style == Picture::Smooth) {
-                    p[0] = TriangleWave(x + 37 * which);
-                    p[1] = TriangleWave(3 * row + 101 * which);
-                    p[2] = TriangleWave(x + row + 200 * which);
+                    p[0] = Ramp(x / (1 + which) + 40 * which);
+                    p[1] = Ramp(row / (1 + which) + 70 * which);
+                    p[2] = Ramp((x + (1 + which) * row) / 3 + 20 * which);
                 } else if (which == 0) {
                     p[0] = static_cast<uint8_t>(x * 255 / (width > 1 ? width - 1 : 1));
                     p[1] = static_cast<uint8_t>(row * 255 / (storedRows > 1 ? storedRows - 1 : 1));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -103,6 +104,28 @@ TEST(LiteralEquivalenceTest, OutlinesAndOddLight) {
     }
 }
 
+// Values no dialog produces: every float of the record that is not a number or infinite.
+TEST(LiteralEquivalenceTest, NonFiniteSettings) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf}) {
+        for (int32_t field = 0; field < 4; ++field) {
+            for (int32_t preset : {0, 3, 4}) {
+                CuboidsSettings s = Preset(preset);
+                s.outline = 1;
+                float progress = 0.4f;
+                if (field == 0) progress = bad;
+                if (field == 1) s.impact = bad;
+                if (field == 2) s.duration = bad;
+                if (field == 3) s.zMove = bad;
+                const FrameCase c{48, 36, 0, 0, 48, 36, 0, progress, s};
+                EXPECT_TRUE(RenderBothWays(c)) << "field " << field << " value " << bad
+                                               << " preset " << preset;
+            }
+        }
+    }
+}
+
 TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
     std::mt19937 random(20240611u);
     auto uniform = [&random](float low, float high) {
@@ -126,7 +149,12 @@ TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
         const int32_t width = integer(1, 120);
         const int32_t rows = integer(1, 90);
         const FrameCase c{width, rows, 0, 0, width, rows, integer(0, 1), uniform(-0.2f, 1.2f), s};
-        EXPECT_TRUE(RenderBothWays(c)) << "case " << n;
+        EXPECT_TRUE(RenderBothWays(c))
+            << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
+            << " progress " << c.progress << " cells " << s.columns << "x" << s.rows
+            << " direction " << s.direction << " pattern " << s.fixedRotation << "/"
+            << s.rotationPattern << " impact " << s.impact << " gloss " << s.gloss
+            << " duration " << s.duration << " zMove " << s.zMove << " outline " << s.outline;
     }
 }
 
