@@ -1,7 +1,6 @@
 #include "side_strips.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "core/numeric.h"
 
@@ -17,15 +16,36 @@ uint8_t ColourByte(uint32_t colour, int32_t k) {
     }
 }
 
-void CopyTexel(uint8_t* to, const ImageView* picture, int64_t column, int64_t storedRow,
-               uint32_t colour, int32_t bytes) {
-    if (picture == nullptr) {
-        for (int32_t k = 0; k < bytes; ++k) to[k] = ColourByte(colour, k);
+// Where a strip line's texels come from: a picture's texels, `step` bytes apart, or a flat
+// colour when there is no picture.
+struct TexelSource {
+    const uint8_t* first;  // null for the colour
+    ptrdiff_t step;
+    uint32_t colour;
+};
+
+TexelSource PictureSource(const ImageView* picture, int64_t column, int64_t storedRow,
+                          ptrdiff_t columnStep, uint32_t colour) {
+    if (picture == nullptr) return TexelSource{nullptr, 0, colour};
+    return TexelSource{picture->bits + static_cast<ptrdiff_t>(storedRow) * picture->stride +
+                           static_cast<ptrdiff_t>(column) * picture->bytesPerPixel,
+                       columnStep * picture->bytesPerPixel, colour};
+}
+
+void CopyTexel(uint8_t* to, const TexelSource& source, int64_t index, int32_t bytes) {
+    if (source.first == nullptr) {
+        for (int32_t k = 0; k < bytes; ++k) to[k] = ColourByte(source.colour, k);
         return;
     }
-    const uint8_t* from = picture->bits + static_cast<ptrdiff_t>(storedRow) * picture->stride +
-                          static_cast<ptrdiff_t>(column) * picture->bytesPerPixel;
-    std::memcpy(to, from, static_cast<size_t>(bytes));
+    const uint8_t* from = source.first + index * source.step;
+    for (int32_t k = 0; k < bytes; ++k) to[k] = from[k];
+}
+
+// The stored row of render row `row` of a picture (row not negative).
+int64_t StoredRowOf(const ImageView* picture, int64_t row) {
+    if (picture == nullptr) return 0;
+    return picture->rowDivisor == 1 ? row
+                                    : (picture->rowDivisor == 2 ? row >> 1 : row / picture->rowDivisor);
 }
 
 // Bytes of one strip: `count` texels of `bytes` each, twice; 1 without a picture.
@@ -81,17 +101,20 @@ ImageView BuildRowStrip(const Cuboid& cuboid, RowStripEdge edge, uint8_t* strip)
     const int32_t width = TruncToInt32(static_cast<double>(far.u) - near.u);
     const ImageView view{strip, b, picture != nullptr ? picture->width * b : 0, width, 2, 1};
 
-    const int64_t backColumn = TruncToInt32(far.u);
-    const int64_t backRow =
-        back != nullptr ? TruncToInt32(static_cast<double>(near.v) / back->rowDivisor) : 0;
-    const int64_t frontColumn = TruncToInt32(near.u);
-    const int64_t frontRow =
-        front != nullptr ? TruncToInt32(static_cast<double>(near.v) / front->rowDivisor) : 0;
-    uint8_t* backLine = strip;
-    uint8_t* frontLine = strip + view.stride;
+    // The back line runs right to left (the back face is mirrored), the front line left to right.
+    const TexelSource backLine = PictureSource(
+        back, TruncToInt32(far.u),
+        back != nullptr ? TruncToInt32(static_cast<double>(near.v) / back->rowDivisor) : 0, -1,
+        cuboid.backColour);
+    const TexelSource frontLine = PictureSource(
+        front, TruncToInt32(near.u),
+        front != nullptr ? TruncToInt32(static_cast<double>(near.v) / front->rowDivisor) : 0, 1,
+        cuboid.frontColour);
+    uint8_t* backRow = strip;
+    uint8_t* frontRow = strip + view.stride;
     for (int64_t i = 0; i <= width; ++i) {
-        CopyTexel(backLine + i * b, back, backColumn - i, backRow, cuboid.backColour, b);
-        CopyTexel(frontLine + i * b, front, frontColumn + i, frontRow, cuboid.frontColour, b);
+        CopyTexel(backRow + i * b, backLine, i, b);
+        CopyTexel(frontRow + i * b, frontLine, i, b);
     }
     return view;
 }
@@ -119,10 +142,10 @@ ImageView BuildColumnStrip(const Cuboid& cuboid, ColumnStripEdge edge, uint8_t* 
     const int64_t frontColumn = TruncToInt32(upper.u);
     for (int64_t j = 0; j <= height; j += rowDivisor) {
         uint8_t* texel = strip + (j / rowDivisor) * 2 * b;
-        CopyTexel(texel, back, backColumn, back != nullptr ? (firstRow + j) / back->rowDivisor : 0,
-                  cuboid.backColour, b);
-        CopyTexel(texel + b, front, frontColumn,
-                  front != nullptr ? (firstRow + j) / front->rowDivisor : 0, cuboid.frontColour, b);
+        CopyTexel(texel, PictureSource(back, backColumn, StoredRowOf(back, firstRow + j), 0,
+                                       cuboid.backColour), 0, b);
+        CopyTexel(texel + b, PictureSource(front, frontColumn, StoredRowOf(front, firstRow + j), 0,
+                                           cuboid.frontColour), 0, b);
     }
     return view;
 }

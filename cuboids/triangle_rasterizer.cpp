@@ -44,6 +44,7 @@ struct Target {
     ptrdiff_t stride;
     int32_t bytesPerPixel;
     int32_t width, height, rowDivisor;
+    int32_t rowShift;  // rowDivisor 1 or 2 as a shift; -1 for any other divisor
     float* depth;
     bool outline;
 };
@@ -219,12 +220,17 @@ inline int32_t InteriorColour(const Texture& texture, const Light& light, const 
 Edge MakeEdge(const Vertex& from, const Vertex& to, int64_t rows) {
     Edge e{from.x, from.z, from.u, from.v, from.w, 0, 0, 0, 0, 0};
     if (rows > 0) {
-        const double n = static_cast<double>(rows);
-        e.dx = static_cast<float>((static_cast<double>(to.x) - from.x) / n);
-        e.dz = static_cast<float>((static_cast<double>(to.z) - from.z) / n);
-        e.du = static_cast<float>((static_cast<double>(to.u) - from.u) / n);
-        e.dv = static_cast<float>((static_cast<double>(to.v) - from.v) / n);
-        e.dw = static_cast<float>((static_cast<double>(to.w) - from.w) / n);
+        // (to - from) / rows for each value, two values per division.
+        const __m128d n = _mm_set1_pd(static_cast<double>(rows));
+        const __m128 xz = _mm_cvtpd_ps(
+            _mm_div_pd(_mm_sub_pd(_mm_set_pd(to.z, to.x), _mm_set_pd(from.z, from.x)), n));
+        const __m128 uv = _mm_cvtpd_ps(
+            _mm_div_pd(_mm_sub_pd(_mm_set_pd(to.v, to.u), _mm_set_pd(from.v, from.u)), n));
+        e.dx = _mm_cvtss_f32(xz);
+        e.dz = _mm_cvtss_f32(_mm_shuffle_ps(xz, xz, 1));
+        e.du = _mm_cvtss_f32(uv);
+        e.dv = _mm_cvtss_f32(_mm_shuffle_ps(uv, uv, 1));
+        e.dw = static_cast<float>((static_cast<double>(to.w) - from.w) / static_cast<double>(rows));
     }
     return e;
 }
@@ -257,7 +263,8 @@ void AdvanceEdge(Edge& e, int64_t count) {
 
 // The running value of a span after count pixels: start plus step, count times, in double; a
 // walk of more than kRasterWalkLimit pixels jumps.
-double AdvanceRunning(float start, float step, int64_t count) {
+inline double AdvanceRunning(float start, float step, int64_t count) {
+    if (count == 0) return start;
     if (count > kRasterWalkLimit) {
         return static_cast<double>(start) + static_cast<double>(step) * static_cast<double>(count);
     }
@@ -303,16 +310,27 @@ bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, 
     }
     s.count = (lastX - s.firstX) * s.step + 1;
     const double n = static_cast<double>(length);
-    s.dz = static_cast<float>((static_cast<double>(e2.z) - e1.z) / n);
-    s.du = static_cast<float>((static_cast<double>(e2.u) - e1.u) / n);
-    s.dv = static_cast<float>((static_cast<double>(e2.v) - e1.v) / n);
-    s.dw = static_cast<float>((static_cast<double>(e2.w) - e1.w) / n);
+    // (E2 - E1) / n for z, u and v, w, two values per division.
+    const __m128d length2 = _mm_set1_pd(n);
+    const __m128 zu = _mm_cvtpd_ps(_mm_div_pd(
+        _mm_sub_pd(_mm_set_pd(e2.u, e2.z), _mm_set_pd(e1.u, e1.z)), length2));
+    s.dz = _mm_cvtss_f32(zu);
+    s.du = _mm_cvtss_f32(_mm_shuffle_ps(zu, zu, 1));
+    if (kTextured) {
+        const __m128 vw = _mm_cvtpd_ps(_mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(e2.w, e2.v), _mm_set_pd(e1.w, e1.v)), length2));
+        s.dv = _mm_cvtss_f32(vw);
+        s.dw = _mm_cvtss_f32(_mm_shuffle_ps(vw, vw, 1));
+    } else {
+        s.dv = s.dw = 0.0f;
+    }
     const int64_t skipped = (s.firstX - xa) * s.step;
     s.z = AdvanceRunning(e1.z, s.dz, skipped);
     s.u = kTextured ? AdvanceRunning(e1.u, s.du, skipped) : 0.0;
     s.v = kTextured ? AdvanceRunning(e1.v, s.dv, skipped) : 0.0;
     s.w = kDivide ? AdvanceRunning(e1.w, s.dw, skipped) : 1.0;
-    const ptrdiff_t storedRow = static_cast<ptrdiff_t>(y / target.rowDivisor);
+    const ptrdiff_t storedRow =
+        static_cast<ptrdiff_t>(target.rowShift >= 0 ? y >> target.rowShift : y / target.rowDivisor);
     s.pixel = target.bits + storedRow * target.stride +
               static_cast<ptrdiff_t>(s.firstX) * target.bytesPerPixel;
     s.depth = target.depth != nullptr ? target.depth + storedRow * target.width + s.firstX : nullptr;
@@ -359,14 +377,18 @@ void DrawTexturedSpan(Triangle3& tri, int64_t y, const Edge& e1, const Edge& e2,
     if (!StartSpan<true, kDivide>(target, y, e1, e2, s)) return;
     const int32_t channels = kChannels != 0 ? kChannels : target.bytesPerPixel;
     const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
-    const Texture texture = tri.texture;
-    const Light light = tri.light;
+    const Texture& texture = tri.texture;
+    const Light& light = tri.light;
     const __m128d fastLimit = _mm_set_pd(texture.fastV, texture.fastU);
     const __m128d zero = _mm_setzero_pd();
     const __m128d duv = _mm_set_pd(s.dv, s.du);
     __m128d uv = _mm_set_pd(s.v, s.u);
     double z = s.z, w = s.w;
+    const double dz = s.dz, dw = s.dw;
     uint8_t* pixel = s.pixel;
+    float* depth = s.depth;
+    const ptrdiff_t depthStep = depth != nullptr ? static_cast<ptrdiff_t>(s.step) : 0;
+    const bool outline = target.outline;
     int64_t x = s.firstX;
     ColourRegister colour = tri.colour;
 
@@ -378,8 +400,8 @@ void DrawTexturedSpan(Triangle3& tri, int64_t y, const Edge& e1, const Edge& e2,
     for (int64_t i = 0; i < s.count;) {
         const int64_t end = s.count - i < kChunk ? s.count : i + kChunk;
         int32_t n = 0;
-        for (; i < end; ++i, x += s.step, pixel += pixelStep) {
-            if (PassDepth(s.depth != nullptr ? s.depth + i * s.step : nullptr, z)) {
+        for (; i < end; ++i, x += s.step, pixel += pixelStep, depth += depthStep) {
+            if (PassDepth(depth, z)) {
                 const __m128d uvf = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
                 const __m128d inside =
                     _mm_and_pd(_mm_cmpge_pd(uvf, zero), _mm_cmplt_pd(uvf, fastLimit));
@@ -392,25 +414,43 @@ void DrawTexturedSpan(Triangle3& tri, int64_t y, const Edge& e1, const Edge& e2,
                     texels[n] = nullptr;
                 }
                 pixels[n] = pixel;
-                white[n] = target.outline && (sectionEdgeRow || x == s.xa || x == s.xb);
+                white[n] = outline && (sectionEdgeRow || x == s.xa || x == s.xb);
                 ++n;
             }
-            z += s.dz;
+            z += dz;
             uv = _mm_add_pd(uv, duv);
-            if (kDivide) w += s.dw;
+            if (kDivide) w += dw;
         }
-        for (int32_t k = 0; k < n; ++k) {
-            if (kTone != Tone::Any && texels[k] != nullptr) {
-                const int32_t bytes = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
-                std::memcpy(colour.channel, &bytes, sizeof colour.channel);
-                colour.set = true;
-            } else {
+        if (kChannels == 3 && kTone != Tone::Any) {
+            // The register held as one word (channel c in byte c) while interior texels come.
+            int32_t last;
+            std::memcpy(&last, colour.channel, sizeof last);
+            for (int32_t k = 0; k < n; ++k) {
+                if (texels[k] != nullptr) {
+                    last = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
+                    colour.set = true;
+                } else {
+                    std::memcpy(colour.channel, &last, sizeof last);
+                    const __m128d uvf = coordinates[k];
+                    ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour);
+                    std::memcpy(&last, colour.channel, sizeof last);
+                }
+                const int32_t value = white[k] ? 0x00FFFFFF : last;
+                uint8_t* out = pixels[k];
+                out[0] = static_cast<uint8_t>(value);
+                out[1] = static_cast<uint8_t>(value >> 8);
+                out[2] = static_cast<uint8_t>(value >> 16);
+            }
+            std::memcpy(colour.channel, &last, sizeof last);
+        } else {
+            for (int32_t k = 0; k < n; ++k) {
                 const __m128d uvf = coordinates[k];
                 ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
                            _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour);
+                uint8_t* out = pixels[k];
+                for (int32_t c = 0; c < channels; ++c) out[c] = white[k] ? 255 : colour.channel[c];
             }
-            uint8_t* out = pixels[k];
-            for (int32_t c = 0; c < channels; ++c) out[c] = white[k] ? 255 : colour.channel[c];
         }
     }
     tri.colour = colour;
@@ -558,8 +598,10 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
     }
 
     if (target->rowDivisor == 0) target->rowDivisor = 1;
-    tri.target = {target->bits,  target->stride, target->bytesPerPixel, target->width,
-                  target->height, target->rowDivisor, scene->depth, (scene->outline & 1) != 0};
+    const int32_t rowShift = target->rowDivisor == 1 ? 0 : (target->rowDivisor == 2 ? 1 : -1);
+    tri.target = {target->bits,       target->stride, target->bytesPerPixel,
+                  target->width,      target->height, target->rowDivisor,
+                  rowShift,           scene->depth,   (scene->outline & 1) != 0};
 
     if (texture == nullptr) {
         if (target->bytesPerPixel == 3) {
