@@ -24,6 +24,14 @@ constexpr FaceTriangles kFaces[6] = {
 // edge, which mirrors the back picture.
 constexpr int kMirrorPartner[4] = {1, 0, 3, 2};
 
+void SetSurface(Triangle& t, uint32_t colour, float impact, int32_t gloss,
+                const ImageView* texture) {
+    t.colour = colour;
+    t.impact = impact;
+    t.gloss = gloss;
+    t.texture = texture;
+}
+
 bool IsRowFace(Face face) { return face == Face::Top || face == Face::Bottom; }
 
 // Strip texture coordinates of vertex `index` on a side face: row strips run u from 0 to the
@@ -73,26 +81,22 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
         bool stripped = false;
         switch (face.face) {
             case Face::Front:
-                t.colour = cuboid->frontColour;
-                t.impact = cuboid->frontImpact;
-                t.gloss = cuboid->frontGloss;
-                t.texture = cuboid->frontTexture;
+                SetSurface(t, cuboid->frontColour, cuboid->frontImpact, cuboid->frontGloss,
+                           cuboid->frontTexture);
                 break;
             case Face::Back:
-                t.colour = cuboid->backColour;
-                t.impact = cuboid->backImpact;
-                t.gloss = cuboid->backGloss;
-                t.texture = cuboid->backTexture;
+                SetSurface(t, cuboid->backColour, cuboid->backImpact, cuboid->backGloss,
+                           cuboid->backTexture);
                 break;
             default:
-                t.impact = cuboid->frontImpact;
-                t.gloss = cuboid->frontGloss;
                 if (picture == nullptr) {
+                    // Flat sides: the front colour along the smaller row and column.
                     const bool frontSide = face.face == Face::Top || face.face == Face::Left;
-                    t.colour = frontSide ? cuboid->frontColour : cuboid->backColour;
+                    SetSurface(t, frontSide ? cuboid->frontColour : cuboid->backColour,
+                               cuboid->frontImpact, cuboid->frontGloss, nullptr);
                     break;
                 }
-                t.colour = cuboid->frontColour;
+                SetSurface(t, cuboid->frontColour, cuboid->frontImpact, cuboid->frontGloss, &strip);
                 if (IsRowFace(face.face)) {
                     strip = BuildRowStrip(
                         *cuboid, face.face == Face::Top ? RowStripEdge::Top : RowStripEdge::Bottom,
@@ -105,7 +109,6 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
                                              scratch.columnStrip);
                     extent = static_cast<float>(strip.height);
                 }
-                t.texture = &strip;
                 stripped = true;
                 break;
         }

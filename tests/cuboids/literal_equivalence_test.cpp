@@ -50,6 +50,18 @@ struct FrameCase {
     return ::testing::AssertionSuccess();
 }
 
+// Random numbers for the tables of random cases; the same sequence in every run.
+struct Dice {
+    std::mt19937 engine;
+    explicit Dice(uint32_t seed) : engine(seed) {}
+    float Uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(engine);
+    }
+    int32_t Integer(int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(engine);
+    }
+};
+
 CuboidsSettings Preset(int32_t index) {
     CuboidsSettings settings{};
     LoadCuboidsPreset(&settings, index);
@@ -127,28 +139,22 @@ TEST(LiteralEquivalenceTest, NonFiniteSettings) {
 }
 
 TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
-    std::mt19937 random(20240611u);
-    auto uniform = [&random](float low, float high) {
-        return std::uniform_real_distribution<float>(low, high)(random);
-    };
-    auto integer = [&random](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(random);
-    };
+    Dice dice(20240611u);
     for (int32_t n = 0; n < 300; ++n) {
         CuboidsSettings s{};
-        s.impact = integer(0, 9) == 0 ? uniform(-1.0f, 3.0f) : uniform(0.0f, 1.0f);
-        s.gloss = integer(0, 9) == 0 ? integer(-2, 8) : integer(1, 5);
-        s.columns = integer(0, 9) == 0 ? integer(100, 250) : integer(1, 30);
-        s.rows = integer(0, 9) == 0 ? integer(100, 250) : integer(1, 30);
-        s.duration = integer(0, 9) == 0 ? 0.0f : uniform(0.0f, 1.0f);
-        s.zMove = uniform(0.0f, 1.0f);
-        s.direction = integer(0, 7);
-        s.fixedRotation = integer(0, 1);
-        s.rotationPattern = integer(-1, 6);
-        s.outline = integer(0, 4) == 0 ? 1 : 0;
-        const int32_t width = integer(1, 120);
-        const int32_t rows = integer(1, 90);
-        const FrameCase c{width, rows, 0, 0, width, rows, integer(0, 1), uniform(-0.2f, 1.2f), s};
+        s.impact = dice.Integer(0, 9) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
+        s.gloss = dice.Integer(0, 9) == 0 ? dice.Integer(-2, 8) : dice.Integer(1, 5);
+        s.columns = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
+        s.rows = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
+        s.duration = dice.Integer(0, 9) == 0 ? 0.0f : dice.Uniform(0.0f, 1.0f);
+        s.zMove = dice.Uniform(0.0f, 1.0f);
+        s.direction = dice.Integer(0, 7);
+        s.fixedRotation = dice.Integer(0, 1);
+        s.rotationPattern = dice.Integer(-1, 6);
+        s.outline = dice.Integer(0, 4) == 0 ? 1 : 0;
+        const int32_t width = dice.Integer(1, 120);
+        const int32_t rows = dice.Integer(1, 90);
+        const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1), dice.Uniform(-0.2f, 1.2f), s};
         EXPECT_TRUE(RenderBothWays(c))
             << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
             << " progress " << c.progress << " cells " << s.columns << "x" << s.rows
@@ -162,44 +168,38 @@ TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
 // to the viewer's plane, drawn over a random depth buffer: pixels, depth entries and the
 // written normal must match.
 TEST(LiteralEquivalenceTest, RandomTriangles) {
-    std::mt19937 random(7u);
-    auto uniform = [&random](float low, float high) {
-        return std::uniform_real_distribution<float>(low, high)(random);
-    };
-    auto integer = [&random](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(random);
-    };
+    Dice dice(7u);
     constexpr int32_t kWidth = 64, kHeight = 48;
     std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * 3 * kHeight);
-    for (uint8_t& t : texels) t = static_cast<uint8_t>(integer(0, 255));
+    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
     for (int32_t n = 0; n < 20000; ++n) {
-        const int32_t rowDivisor = integer(1, 2);
-        const int32_t eye = integer(1, 200);
-        ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, integer(1, 2)};
+        const int32_t rowDivisor = dice.Integer(1, 2);
+        const int32_t eye = dice.Integer(1, 200);
+        ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, dice.Integer(1, 2)};
         Triangle triangle{};
-        const bool near = integer(0, 9) == 0;
+        const bool near = dice.Integer(0, 9) == 0;
         for (Vertex& v : triangle.vertex) {
-            v.x = uniform(-150.0f, 220.0f);
-            v.y = uniform(-120.0f, 170.0f);
-            v.z = near ? -eye + uniform(-2.0f, 2.0f) : uniform(-0.9f * eye, 300.0f);
-            v.u = uniform(-3.0f, 70.0f);
-            v.v = uniform(-3.0f, 55.0f);
-            v.w = uniform(0.0f, 1.0f);
+            v.x = dice.Uniform(-150.0f, 220.0f);
+            v.y = dice.Uniform(-120.0f, 170.0f);
+            v.z = near ? -eye + dice.Uniform(-2.0f, 2.0f) : dice.Uniform(-0.9f * eye, 300.0f);
+            v.u = dice.Uniform(-3.0f, 70.0f);
+            v.v = dice.Uniform(-3.0f, 55.0f);
+            v.w = dice.Uniform(0.0f, 1.0f);
         }
-        if (integer(0, 4) == 0) {  // all in one plane parallel to the screen
+        if (dice.Integer(0, 4) == 0) {  // all in one plane parallel to the screen
             for (Vertex& v : triangle.vertex) v.z = triangle.vertex[0].z;
         }
-        triangle.colour = static_cast<uint32_t>(integer(0, 0xFFFFFF));
-        triangle.impact = integer(0, 5) == 0 ? uniform(-1.0f, 3.0f) : uniform(0.0f, 1.0f);
-        triangle.gloss = integer(0, 5) == 0 ? integer(-2, 6) : integer(1, 5);
-        triangle.texture = integer(0, 4) == 0 ? nullptr : &texture;
+        triangle.colour = static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF));
+        triangle.impact = dice.Integer(0, 5) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
+        triangle.gloss = dice.Integer(0, 5) == 0 ? dice.Integer(-2, 6) : dice.Integer(1, 5);
+        triangle.texture = dice.Integer(0, 4) == 0 ? nullptr : &texture;
         std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
         std::vector<float> depth(static_cast<size_t>(kWidth) * kHeight);
-        for (float& d : depth) d = uniform(-50.0f, 400.0f);
-        const bool withDepth = integer(0, 3) != 0;
-        const SceneParams scene{{uniform(-10, 10), uniform(-10, 10), uniform(-10, 10)},
-                                static_cast<uint32_t>(integer(0, 0xFFFFFF)),
-                                static_cast<uint32_t>(eye), nullptr, integer(0, 3)};
+        for (float& d : depth) d = dice.Uniform(-50.0f, 400.0f);
+        const bool withDepth = dice.Integer(0, 3) != 0;
+        const SceneParams scene{{dice.Uniform(-10, 10), dice.Uniform(-10, 10), dice.Uniform(-10, 10)},
+                                static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF)),
+                                static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3)};
 
         std::vector<uint8_t> fastPixels = pixels;
         std::vector<float> fastDepth = depth;
