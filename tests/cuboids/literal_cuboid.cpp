@@ -1,4 +1,4 @@
-// Turning and drawing one box exactly as described: strips allocated per box, every face
+// Turning and drawing one box the plain way: strips allocated per box, every face
 // tested on its first triangle, faces drawn with the plain rasterizer.
 #include <cstdlib>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-// The frame driver exactly as described: clear, a depth entry per render pixel, every cell
+// The frame driver the plain way: clear, a depth entry per render pixel, every cell
 // timed, turned and drawn with the plain box drawing. The grid layout and the timing formulas
 // are the production ones (they have no fast form of their own).
 #include <cstdlib>

@@ -1,8 +1,7 @@
-// A second, deliberately plain implementation of the Cuboids drawing, written step by step
-// from the description of the effect with no regard for speed: the triangle rasterizer walks
-// every row and pixel of a triangle, the box drawing allocates its strips per box, the frame
-// driver allocates a depth entry per render pixel. Tests render frames both ways and compare
-// every byte with the production code.
+// A second, deliberately plain implementation of the Cuboids drawing, written step by step with
+// no regard for speed: the triangle rasterizer walks every row and pixel of a triangle, the box
+// drawing allocates its strips per box, the frame driver allocates a depth entry per render
+// pixel. Tests render frames both ways and compare every byte with the production code.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The triangle rasterizer exactly as described, one step after the other: every row of a
+// The triangle rasterizer the plain way, one step after the other: every row of a
 // section and every pixel of a span is walked in order, every conversion saturates, every
 // channel is clamped. Only two shortcuts, neither of which changes a pixel: nothing is walked
 // past the last row or the last pixel of the target, and a row or span that starts more than
