@@ -1,1 +1,44 @@
+// One Cuboids frame at progress 0.5 for every preset at PAL and full-HD size, and the densest
+// grid (200 x 200 cells) at full HD.
 #include <benchmark/benchmark.h>
+
+#include "cuboids/cuboids_frame.h"
+#include "cuboids/cuboids_settings.h"
+#include "cuboids/frame_fixture.h"
+
+namespace {
+
+void RenderFrames(benchmark::State& state, const CuboidsSettings& settings, int32_t width,
+                  int32_t height) {
+    cuboids_test::FrameSet frames(width, height);
+    CuboidsSettings record = settings;
+    const EffectRequest request = frames.Request(&record, 0.5f);
+    const FrameSetup setup = cuboids_test::DecodeOrDie(request, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RenderCuboidsFrame(setup, record));
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Preset(benchmark::State& state) {
+    CuboidsSettings settings{};
+    LoadCuboidsPreset(&settings, static_cast<int32_t>(state.range(0)));
+    RenderFrames(state, settings, static_cast<int32_t>(state.range(1)),
+                 static_cast<int32_t>(state.range(2)));
+}
+BENCHMARK(BM_Preset)
+    ->ArgNames({"preset", "width", "height"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {720}, {576}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1920}, {1080}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DenseGrid(benchmark::State& state) {
+    CuboidsSettings settings{};
+    LoadCuboidsPreset(&settings, kCuboidsDefaultPreset);
+    settings.columns = kCuboidsMaxCells;
+    settings.rows = kCuboidsMaxCells;
+    RenderFrames(state, settings, 1920, 1080);
+}
+BENCHMARK(BM_DenseGrid)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,13 @@
+// The per-frame depth buffer: one float per stored pixel of the render target, row-major with
+// `width` entries per stored row. Smaller values lie nearer to the viewer.
+#pragma once
+
+#include <cstdint>
+
+// Every entry of a fresh depth buffer: farther than anything a box can reach.
+constexpr float kDepthFar = 9999.0f;
+
+// A buffer of width * storedRows entries, each kDepthFar; null when either count is not
+// positive, when the byte size does not fit the address space, or when memory is short.
+float* AllocateDepthBuffer(int32_t width, int32_t storedRows);
+void ReleaseDepthBuffer(float* depth);

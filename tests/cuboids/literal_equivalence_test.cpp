@@ -1,0 +1,231 @@
+// The production drawing (clipped walks, shared strip memory, a loop compiled per kind of
+// triangle) against the plain step-by-step implementation: every byte of many frames must
+// match.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "cuboids/cuboids_frame.h"
+#include "cuboids/triangle_rasterizer.h"
+#include "frame_fixture.h"
+#include "literal_pipeline.h"
+
+namespace {
+
+using cuboids_test::FrameSet;
+
+struct FrameCase {
+    int32_t frameWidth, frameRows;
+    int32_t rectX, rectY, rectWidth, rectHeight;
+    int32_t halfHeight;
+    float progress;
+    CuboidsSettings settings;
+};
+
+// Renders the case both ways; the first differing byte offset, or -1.
+::testing::AssertionResult RenderBothWays(const FrameCase& c) {
+    FrameSet frames(c.frameWidth, c.frameRows);
+    CuboidsSettings settings = c.settings;
+    const EffectRequest request =
+        frames.Request(&settings, c.progress, c.rectX, c.rectY, c.rectWidth, c.rectHeight);
+    const FrameSetup setup = cuboids_test::DecodeOrDie(request, c.halfHeight);
+    if (setup.output.bits == nullptr) return ::testing::AssertionFailure() << "request declined";
+    const int32_t fast = RenderCuboidsFrame(setup, settings);
+    const std::vector<uint8_t> fastPixels = frames.output;
+    frames.output.assign(frames.output.size(), cuboids_test::kGuardByte);
+    const int32_t plain = literal::RenderCuboidsFrame(setup, settings);
+    if (fast != plain) return ::testing::AssertionFailure() << "results " << fast << " vs " << plain;
+    for (size_t i = 0; i < fastPixels.size(); ++i) {
+        if (fastPixels[i] != frames.output[i]) {
+            const int64_t offset = static_cast<int64_t>(i) - static_cast<int64_t>(cuboids_test::kGuardBytes);
+            return ::testing::AssertionFailure()
+                   << "byte " << offset << " (stored row " << offset / frames.stride << ", column "
+                   << (offset % frames.stride) / 3 << "): " << int{fastPixels[i]} << " vs "
+                   << int{frames.output[i]};
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Random numbers for the tables of random cases; the same sequence in every run.
+struct Dice {
+    std::mt19937 engine;
+    explicit Dice(uint32_t seed) : engine(seed) {}
+    float Uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(engine);
+    }
+    int32_t Integer(int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(engine);
+    }
+};
+
+CuboidsSettings Preset(int32_t index) {
+    CuboidsSettings settings{};
+    LoadCuboidsPreset(&settings, index);
+    return settings;
+}
+
+TEST(LiteralEquivalenceTest, PresetsAtManyProgressValues) {
+    const float progressValues[] = {-0.5f, 0.0f, 0.05f, 0.21f, 0.37f, 0.5f,
+                                    0.63f, 0.81f, 0.99f, 1.0f,  1.5f};
+    struct Size {
+        int32_t width, rows, halfHeight;
+    };
+    // Odd sizes, a tall rectangle (boxes swing past the viewer's plane) and half-height rows.
+    const Size sizes[] = {{97, 61, 0}, {97, 31, 1}, {40, 150, 0}, {64, 48, 1}};
+    for (int32_t preset = 0; preset < kCuboidsPresetCount; ++preset) {
+        for (const Size& size : sizes) {
+            for (float progress : progressValues) {
+                const FrameCase c{size.width, size.rows, 0, 0, size.width, size.rows,
+                                  size.halfHeight, progress, Preset(preset)};
+                EXPECT_TRUE(RenderBothWays(c)) << "preset " << preset << " size " << size.width
+                                               << "x" << size.rows << " half " << size.halfHeight
+                                               << " progress " << progress;
+            }
+        }
+    }
+}
+
+TEST(LiteralEquivalenceTest, RectangleInsideALargerFrame) {
+    for (float progress : {0.0f, 0.3f, 0.55f, 0.8f, 1.0f}) {
+        for (int32_t preset : {3, 4}) {
+            const FrameCase c{160, 120, 7, 5, 131, 97, 0, progress, Preset(preset)};
+            EXPECT_TRUE(RenderBothWays(c)) << "preset " << preset << " progress " << progress;
+        }
+    }
+}
+
+TEST(LiteralEquivalenceTest, OutlinesAndOddLight) {
+    const struct {
+        float impact;
+        int32_t gloss;
+    } lights[] = {{0.5f, 1}, {1.0f, 5}, {1.7f, 1}, {-0.6f, 3}, {0.8f, 0}, {0.9f, -2}};
+    for (const auto& light : lights) {
+        for (float progress : {0.2f, 0.5f, 0.9f}) {
+            CuboidsSettings settings = Preset(4);
+            settings.impact = light.impact;
+            settings.gloss = light.gloss;
+            settings.outline = 1;
+            const FrameCase c{90, 70, 0, 0, 90, 70, 0, progress, settings};
+            EXPECT_TRUE(RenderBothWays(c)) << "impact " << light.impact << " gloss " << light.gloss
+                                           << " progress " << progress;
+        }
+    }
+}
+
+// Values no dialog produces: every float of the record that is not a number or infinite.
+TEST(LiteralEquivalenceTest, NonFiniteSettings) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf}) {
+        for (int32_t field = 0; field < 4; ++field) {
+            for (int32_t preset : {0, 3, 4}) {
+                CuboidsSettings s = Preset(preset);
+                s.outline = 1;
+                float progress = 0.4f;
+                if (field == 0) progress = bad;
+                if (field == 1) s.impact = bad;
+                if (field == 2) s.duration = bad;
+                if (field == 3) s.zMove = bad;
+                const FrameCase c{48, 36, 0, 0, 48, 36, 0, progress, s};
+                EXPECT_TRUE(RenderBothWays(c)) << "field " << field << " value " << bad
+                                               << " preset " << preset;
+            }
+        }
+    }
+}
+
+TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
+    Dice dice(20240611u);
+    for (int32_t n = 0; n < 300; ++n) {
+        CuboidsSettings s{};
+        s.impact = dice.Integer(0, 9) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
+        s.gloss = dice.Integer(0, 9) == 0 ? dice.Integer(-2, 8) : dice.Integer(1, 5);
+        s.columns = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
+        s.rows = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
+        s.duration = dice.Integer(0, 9) == 0 ? 0.0f : dice.Uniform(0.0f, 1.0f);
+        s.zMove = dice.Uniform(0.0f, 1.0f);
+        s.direction = dice.Integer(0, 7);
+        s.fixedRotation = dice.Integer(0, 1);
+        s.rotationPattern = dice.Integer(-1, 6);
+        s.outline = dice.Integer(0, 4) == 0 ? 1 : 0;
+        const int32_t width = dice.Integer(1, 120);
+        const int32_t rows = dice.Integer(1, 90);
+        const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1), dice.Uniform(-0.2f, 1.2f), s};
+        EXPECT_TRUE(RenderBothWays(c))
+            << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
+            << " progress " << c.progress << " cells " << s.columns << "x" << s.rows
+            << " direction " << s.direction << " pattern " << s.fixedRotation << "/"
+            << s.rotationPattern << " impact " << s.impact << " gloss " << s.gloss
+            << " duration " << s.duration << " zMove " << s.zMove << " outline " << s.outline;
+    }
+}
+
+// Single triangles of every kind, many of them crossing the target's borders or reaching close
+// to the viewer's plane, drawn over a random depth buffer: pixels, depth entries and the
+// written normal must match.
+TEST(LiteralEquivalenceTest, RandomTriangles) {
+    Dice dice(7u);
+    constexpr int32_t kWidth = 64, kHeight = 48;
+    std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * 3 * kHeight);
+    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    for (int32_t n = 0; n < 20000; ++n) {
+        const int32_t rowDivisor = dice.Integer(1, 2);
+        const int32_t eye = dice.Integer(1, 200);
+        ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, dice.Integer(1, 2)};
+        Triangle triangle{};
+        const bool near = dice.Integer(0, 9) == 0;
+        for (Vertex& v : triangle.vertex) {
+            v.x = dice.Uniform(-150.0f, 220.0f);
+            v.y = dice.Uniform(-120.0f, 170.0f);
+            v.z = near ? -eye + dice.Uniform(-2.0f, 2.0f) : dice.Uniform(-0.9f * eye, 300.0f);
+            v.u = dice.Uniform(-3.0f, 70.0f);
+            v.v = dice.Uniform(-3.0f, 55.0f);
+            v.w = dice.Uniform(0.0f, 1.0f);
+        }
+        if (dice.Integer(0, 4) == 0) {  // all in one plane parallel to the screen
+            for (Vertex& v : triangle.vertex) v.z = triangle.vertex[0].z;
+        }
+        triangle.colour = static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF));
+        triangle.impact = dice.Integer(0, 5) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
+        triangle.gloss = dice.Integer(0, 5) == 0 ? dice.Integer(-2, 6) : dice.Integer(1, 5);
+        triangle.texture = dice.Integer(0, 4) == 0 ? nullptr : &texture;
+        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
+        std::vector<float> depth(static_cast<size_t>(kWidth) * kHeight);
+        for (float& d : depth) d = dice.Uniform(-50.0f, 400.0f);
+        const bool withDepth = dice.Integer(0, 3) != 0;
+        const SceneParams scene{{dice.Uniform(-10, 10), dice.Uniform(-10, 10), dice.Uniform(-10, 10)},
+                                static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF)),
+                                static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3)};
+
+        std::vector<uint8_t> fastPixels = pixels;
+        std::vector<float> fastDepth = depth;
+        ImageView fastTarget{fastPixels.data(), 3, kWidth * 3, kWidth, kHeight * rowDivisor,
+                             rowDivisor};
+        SceneParams fastScene = scene;
+        fastScene.depth = withDepth ? fastDepth.data() : nullptr;
+        Triangle fastTriangle = triangle;
+        const int32_t fastResult = DrawTriangle(&fastTarget, &fastScene, &fastTriangle);
+
+        ImageView plainTarget = fastTarget;
+        plainTarget.bits = pixels.data();
+        SceneParams plainScene = scene;
+        plainScene.depth = withDepth ? depth.data() : nullptr;
+        Triangle plainTriangle = triangle;
+        const int32_t plainResult = literal::DrawTriangle(&plainTarget, &plainScene, &plainTriangle);
+
+        ASSERT_EQ(fastResult, plainResult) << "triangle " << n;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            ASSERT_EQ(fastPixels[i], pixels[i]) << "triangle " << n << ", byte " << i;
+        }
+        ASSERT_EQ(0, std::memcmp(fastDepth.data(), depth.data(), depth.size() * sizeof(float)))
+            << "triangle " << n;
+        ASSERT_EQ(0, std::memcmp(&fastTriangle.normal, &plainTriangle.normal, sizeof(Vector3)))
+            << "triangle " << n;
+    }
+}
+
+}  // namespace

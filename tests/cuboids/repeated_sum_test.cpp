@@ -1,0 +1,70 @@
+#include "cuboids/repeated_sum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+double Walk(float start, float step, int64_t count) {
+    double value = start;
+    for (int64_t i = 0; i < count; ++i) value += step;
+    return value;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(RepeatedSumTest, MatchesTheWalkBitForBit) {
+    struct Case {
+        float start, step;
+        int64_t count;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {10.5f, 0.53f, 1000},         // exact: partial sums stay on a common grid
+        {1.0f, 6.0e-11f, 5000},       // inexact: the step is far below the start's last bit
+        {20000.0f, 1.0e-7f, 3000},    // inexact
+        {-3.25f, 0.1f, 65536},        // crosses zero
+        {0.0f, 1.0e-30f, 100},        // tiny step from zero
+        {-0.0f, 0.0f, 10},            // signed zeros
+        {5.0f, -0.0f, 10},
+        {1.0e30f, 1.0e-30f, 10},
+        {inf, 1.0f, 3},
+        {inf, -inf, 3},
+        {nan, 1.0f, 3},
+        {7.0f, 0.25f, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(SameBits(RepeatedSum(c.start, c.step, c.count), Walk(c.start, c.step, c.count)) ||
+                    (std::isnan(Walk(c.start, c.step, c.count)) &&
+                     std::isnan(RepeatedSum(c.start, c.step, c.count))))
+            << c.start << " + " << c.step << " x " << c.count;
+    }
+}
+
+TEST(RepeatedSumTest, RandomProgressionsMatchTheWalk) {
+    std::mt19937 random(99u);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-40, 20);
+    std::uniform_int_distribution<int64_t> count(0, 4000);
+    int inexact = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const float start = std::ldexp(mantissa(random), exponent(random));
+        const float step = std::ldexp(mantissa(random), exponent(random));
+        const int64_t steps = count(random);
+        const double walked = Walk(start, step, steps);
+        ASSERT_TRUE(SameBits(RepeatedSum(start, step, steps), walked))
+            << start << " + " << step << " x " << steps;
+        if (!SameBits(walked, static_cast<double>(start) + static_cast<double>(step) * steps)) {
+            ++inexact;
+        }
+    }
+    // The table must contain progressions where one multiplication would be wrong.
+    EXPECT_GT(inexact, 100);
+}
+
+}  // namespace
