@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/host_records.h"
+#include "core/position_range.h"
 #include "core/percent.h"
 #include "core/trackbar.h"
 
@@ -30,13 +31,13 @@ void SetWholeText(HWND dialog, int32_t controlId, int32_t value);
 void FillPresetList(HWND list, const int32_t* stringIds, int32_t count, int32_t defaultStringId);
 
 // TBM_SETRANGE's packing: minimum in the low, maximum in the high 16 bits.
-constexpr LPARAM PackSliderRange(int16_t minimum, int16_t maximum) {
-    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(minimum)) |
-                               static_cast<uint32_t>(static_cast<uint16_t>(maximum)) << 16);
+constexpr LPARAM PackSliderRange(PositionRange range) {
+    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(range.minimum)) |
+                               static_cast<uint32_t>(static_cast<uint16_t>(range.maximum)) << 16);
 }
 
 struct SliderScale {
-    LPARAM range;  // PackSliderRange(minimum, maximum)
+    LPARAM range;  // PackSliderRange(positions)
     LPARAM pageSize;
     WPARAM tickFrequency;
 };

@@ -16,9 +16,9 @@ namespace {
 
 using CuboidsSlider = SliderRow<CuboidsSettings>;
 
-constexpr SliderScale kCellScale{PackSliderRange(1, kCuboidsMaxCells), 10, 10};
-constexpr SliderScale kPercentScale{PackSliderRange(0, 100), 1, 1};
-constexpr SliderScale kGlossScale{PackSliderRange(1, 5), 10, 10};
+constexpr SliderScale kCellScale{PackSliderRange(kCuboidsCellPositions), 10, 10};
+constexpr SliderScale kPercentScale{PackSliderRange(kCuboidsFractionPositions), 1, 1};
+constexpr SliderScale kGlossScale{PackSliderRange(kCuboidsGlossPositions), 10, 10};
 
 // In the order the dialog sets them up.
 const CuboidsSlider kSliders[] = {

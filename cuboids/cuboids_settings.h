@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/position_range.h"
+
 struct CuboidsSettings {
     float impact;             // 0: lighting strength, 0..1
     int32_t gloss;            // 4: shading exponent, 1..5
@@ -41,6 +43,12 @@ enum CuboidsDirection : int32_t {
 constexpr int32_t kCuboidsPresetCount = 7;
 constexpr int32_t kCuboidsDefaultPreset = 3;  // "wave"
 constexpr int32_t kCuboidsMaxCells = 200;     // per row and per column
+
+// Slider positions of the options dialog: columns and rows, the fractions impact, duration and
+// zMove (stored as position x 0.01), and gloss.
+constexpr PositionRange kCuboidsCellPositions{1, kCuboidsMaxCells};
+constexpr PositionRange kCuboidsFractionPositions{0, 100};
+constexpr PositionRange kCuboidsGlossPositions{1, 5};
 
 // Writes all ten fields from preset index; indices outside 1..6 load preset 0. Null is ignored.
 void LoadCuboidsPreset(CuboidsSettings* settings, int32_t index);

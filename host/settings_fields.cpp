@@ -10,53 +10,67 @@
 #include <sstream>
 
 #include "cuboids/cuboids_settings.h"
+#include "cuboids/rotation_patterns.h"
 #include "marbles/marbles_settings.h"
 
 namespace {
 
 constexpr double kNoLow = 0, kNoHigh = 0;
 
-#define CUBOIDS_FIELD(name, type, low, high) \
-    {#name, offsetof(CuboidsSettings, name), FieldType::type, true, low, high, nullptr}
-#define MARBLES_FIELD(name, type, low, high) \
-    {#name, offsetof(MarblesSettings, name), FieldType::type, true, low, high, nullptr}
+// A whole-number field offers the dialog's slider positions; a fraction field those
+// positions x 0.01.
+#define CUBOIDS_WHOLE(name, type, positions)                                             \
+    {#name, offsetof(CuboidsSettings, name), FieldType::type, true, (positions).minimum, \
+     (positions).maximum, nullptr}
+#define CUBOIDS_FRACTION(name, positions)                                                 \
+    {#name, offsetof(CuboidsSettings, name), FieldType::Float32, true,                   \
+     (positions).minimum * 0.01, (positions).maximum * 0.01, nullptr}
+#define MARBLES_WHOLE(name, type, positions)                                             \
+    {#name, offsetof(MarblesSettings, name), FieldType::type, true, (positions).minimum, \
+     (positions).maximum, nullptr}
+#define MARBLES_FRACTION(name, positions)                                                 \
+    {#name, offsetof(MarblesSettings, name), FieldType::Float32, true,                   \
+     (positions).minimum * 0.01, (positions).maximum * 0.01, nullptr}
 #define MARBLES_VECTOR(name, axis)                                                      \
     {#name "." #axis, offsetof(MarblesSettings, name) + offsetof(Vector3, axis),       \
      FieldType::Float32, false, kNoLow, kNoHigh, nullptr}
 
+constexpr PositionRange kChoice{0, 1};  // a radio pair: 0 or 1
+
 const SettingsField kCuboidsFields[] = {
-    CUBOIDS_FIELD(impact, Float32, 0, 1),
-    CUBOIDS_FIELD(gloss, Int32, 1, 5),
-    CUBOIDS_FIELD(columns, Int32, 1, kCuboidsMaxCells),
-    CUBOIDS_FIELD(rows, Int32, 1, kCuboidsMaxCells),
-    CUBOIDS_FIELD(duration, Float32, 0, 1),
-    CUBOIDS_FIELD(zMove, Float32, 0, 1),
+    CUBOIDS_FRACTION(impact, kCuboidsFractionPositions),
+    CUBOIDS_WHOLE(gloss, Int32, kCuboidsGlossPositions),
+    CUBOIDS_WHOLE(columns, Int32, kCuboidsCellPositions),
+    CUBOIDS_WHOLE(rows, Int32, kCuboidsCellPositions),
+    CUBOIDS_FRACTION(duration, kCuboidsFractionPositions),
+    CUBOIDS_FRACTION(zMove, kCuboidsFractionPositions),
     {"direction", offsetof(CuboidsSettings, direction), FieldType::Int32, true,
      DirectionLeftRight, DirectionOutward, "DLR DRL DTB DBT DIN DOUT"},
-    CUBOIDS_FIELD(fixedRotation, Int32, 0, 1),
-    CUBOIDS_FIELD(rotationPattern, Int32, 0, 5),
+    CUBOIDS_WHOLE(fixedRotation, Int32, kChoice),
+    {"rotationPattern", offsetof(CuboidsSettings, rotationPattern), FieldType::Int32, true, 0,
+     kRotationPatternCount - 1, nullptr},
     // Not shown by the dialog; the presets always write 0.
     {"outline", offsetof(CuboidsSettings, outline), FieldType::Int32, false, kNoLow, kNoHigh,
      nullptr},
 };
 
 const SettingsField kMarblesFields[] = {
-    MARBLES_FIELD(size, Float32, 0.01, 1),
-    MARBLES_FIELD(colorHue, Float32, 0, 10),
-    MARBLES_FIELD(transpStart, Float32, 0, 1),
-    MARBLES_FIELD(transpEnd, Float32, 0, 1),
-    MARBLES_FIELD(shadeImpact, Float32, 0, 1),
-    MARBLES_FIELD(shadeGloss, Int32, 1, 15),
-    MARBLES_FIELD(viewerToSurface, UInt8, 0, 1),
+    MARBLES_FRACTION(size, kMarblesSizePositions),
+    MARBLES_FRACTION(colorHue, kMarblesHuePositions),
+    MARBLES_FRACTION(transpStart, kMarblesFractionPositions),
+    MARBLES_FRACTION(transpEnd, kMarblesFractionPositions),
+    MARBLES_FRACTION(shadeImpact, kMarblesFractionPositions),
+    MARBLES_WHOLE(shadeGloss, Int32, kMarblesGlossPositions),
+    MARBLES_WHOLE(viewerToSurface, UInt8, kChoice),
     {"motion", offsetof(MarblesSettings, motion), FieldType::Int32, true, MotionBoard,
      MotionRandom, "board distance random"},
-    MARBLES_FIELD(distanceOutIn, UInt8, 0, 1),
-    MARBLES_FIELD(relRotateX, Int32, -360, 360),
-    MARBLES_FIELD(relRotateY, Int32, -360, 360),
-    MARBLES_FIELD(relRotateZ, Int32, -360, 360),
-    MARBLES_FIELD(timeXFade, Float32, 0, 1),
-    MARBLES_FIELD(timeStatic, Float32, 0, 1),
-    MARBLES_FIELD(timeMove, Float32, 0, 1),
+    MARBLES_WHOLE(distanceOutIn, UInt8, kChoice),
+    MARBLES_WHOLE(relRotateX, Int32, kMarblesDegreePositions),
+    MARBLES_WHOLE(relRotateY, Int32, kMarblesDegreePositions),
+    MARBLES_WHOLE(relRotateZ, Int32, kMarblesDegreePositions),
+    MARBLES_FRACTION(timeXFade, kMarblesFractionPositions),
+    MARBLES_FRACTION(timeStatic, kMarblesFractionPositions),
+    MARBLES_FRACTION(timeMove, kMarblesFractionPositions),
     {"lightMode", offsetof(MarblesSettings, lightMode), FieldType::Int32, true, LightFixed,
      LightRotation, "fixed linear rotation"},
     MARBLES_VECTOR(lightPos1, x),
@@ -65,9 +79,9 @@ const SettingsField kMarblesFields[] = {
     MARBLES_VECTOR(lightPos2, x),
     MARBLES_VECTOR(lightPos2, y),
     MARBLES_VECTOR(lightPos2, z),
-    MARBLES_FIELD(lightRotateX, Int32, -360, 360),
-    MARBLES_FIELD(lightRotateY, Int32, -360, 360),
-    MARBLES_FIELD(lightRotateZ, Int32, -360, 360),
+    MARBLES_WHOLE(lightRotateX, Int32, kMarblesDegreePositions),
+    MARBLES_WHOLE(lightRotateY, Int32, kMarblesDegreePositions),
+    MARBLES_WHOLE(lightRotateZ, Int32, kMarblesDegreePositions),
     // Set by the presets only.
     {"lightColour", offsetof(MarblesSettings, lightColour), FieldType::Colour, false, kNoLow,
      kNoHigh, nullptr},
@@ -75,8 +89,10 @@ const SettingsField kMarblesFields[] = {
      kNoHigh, nullptr},
 };
 
-#undef CUBOIDS_FIELD
-#undef MARBLES_FIELD
+#undef CUBOIDS_WHOLE
+#undef CUBOIDS_FRACTION
+#undef MARBLES_WHOLE
+#undef MARBLES_FRACTION
 #undef MARBLES_VECTOR
 
 // The value names as a list; value i has name names[i - low].

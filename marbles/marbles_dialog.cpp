@@ -15,11 +15,11 @@ namespace {
 
 using MarblesSlider = SliderRow<MarblesSettings>;
 
-constexpr SliderScale kDegreeScale{PackSliderRange(-360, 360), 10, 10};
-constexpr SliderScale kPercentScale{PackSliderRange(0, 100), 1, 1};
-constexpr SliderScale kSizeScale{PackSliderRange(1, 100), 1, 1};
-constexpr SliderScale kGlossScale{PackSliderRange(1, 15), 10, 10};
-constexpr SliderScale kHueScale{PackSliderRange(0, 1000), 10, 10};
+constexpr SliderScale kDegreeScale{PackSliderRange(kMarblesDegreePositions), 10, 10};
+constexpr SliderScale kPercentScale{PackSliderRange(kMarblesFractionPositions), 1, 1};
+constexpr SliderScale kSizeScale{PackSliderRange(kMarblesSizePositions), 1, 1};
+constexpr SliderScale kGlossScale{PackSliderRange(kMarblesGlossPositions), 10, 10};
+constexpr SliderScale kHueScale{PackSliderRange(kMarblesHuePositions), 10, 10};
 
 // The sliders of the marbles' motion and look, in the order the dialog sets them up.
 const MarblesSlider kMarbleSliders[] = {

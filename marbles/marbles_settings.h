@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/position_range.h"
 #include "core/vector_math.h"
 
 struct MarblesSettings {
@@ -69,6 +70,15 @@ enum MarblesLightMode : int32_t {
     LightLinear = 1,
     LightRotation = 2,
 };
+
+// Slider positions of the options dialog: the six rotations (degrees), the fractions stored as
+// position x 0.01 (timing, transparency, shadeImpact; size from 1; colorHue up to 1000), and
+// shadeGloss.
+constexpr PositionRange kMarblesDegreePositions{-360, 360};
+constexpr PositionRange kMarblesFractionPositions{0, 100};
+constexpr PositionRange kMarblesSizePositions{1, 100};
+constexpr PositionRange kMarblesHuePositions{0, 1000};
+constexpr PositionRange kMarblesGlossPositions{1, 15};
 
 constexpr int32_t kMarblesPresetCount = 5;
 constexpr int32_t kMarblesDefaultPreset = 0;  // "Tub Sample"
