@@ -2,6 +2,8 @@
 // left behind, complete-looking or partial.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "host_test_util.h"
 #include "pending_file.h"
 #include "png_encoder.h"
@@ -14,6 +16,9 @@ struct ErrorCase {
     int status;
     const char* message;  // part of the error line
 };
+// Cases print as their names, so that test names stay the same from run to run.
+void PrintTo(const ErrorCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 
 class BadInput : public ::testing::TestWithParam<ErrorCase> {};
 

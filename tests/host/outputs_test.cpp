@@ -2,6 +2,8 @@
 // sheet holds the frames; join plays A, the transition and the rest of B.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 #include "host_test_util.h"
@@ -19,6 +21,9 @@ struct OutputCase {
     size_t frames;
     const char* firstFile;  // the file that holds the frames (the first one of a sequence)
 };
+// Cases print as their names, so that test names stay the same from run to run.
+void PrintTo(const OutputCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 
 class OutputKinds : public ::testing::TestWithParam<OutputCase> {};
 

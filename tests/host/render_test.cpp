@@ -2,6 +2,8 @@
 // rectangle, halfHeight and picture rows, and fields are woven from two half-height renders.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +47,9 @@ struct DirectCase {
     int32_t presetIndex;
     const char* extraSet;  // a --set, or null
 };
+// Cases print as their names, so that test names stay the same from run to run.
+void PrintTo(const DirectCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 
 class RenderMatchesDirectCalls : public ::testing::TestWithParam<DirectCase> {};
 
@@ -102,6 +107,9 @@ struct GeometryCase {
     int32_t rectX, rectY, rectWidth, rectHeight;  // stored rows from the bottom
     bool halfHeight;
 };
+// Cases print as their names, so that test names stay the same from run to run.
+void PrintTo(const GeometryCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 
 class RenderGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
@@ -158,6 +166,9 @@ struct FieldCase {
     bool topFirst;
     int32_t rectFirstRow, rectRows;  // stored rows from the bottom
 };
+// Cases print as their names, so that test names stay the same from run to run.
+void PrintTo(const FieldCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 
 class RenderFields : public ::testing::TestWithParam<FieldCase> {};
 

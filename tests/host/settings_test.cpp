@@ -3,6 +3,8 @@
 // info shows the plug-in's texts, words, default record and presets.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstddef>
 #include <cctype>
 #include <cstring>
@@ -20,6 +22,9 @@ struct SetCase {
     size_t offset;
     std::vector<uint8_t> bytes;  // expected little-endian bytes at offset
 };
+// Cases print as their names, so that test names stay the same from run to run.
+void PrintTo(const SetCase& testCase, std::ostream* out) { *out << testCase.assignment; }
+
 
 std::vector<uint8_t> FloatBytes(float value) {
     std::vector<uint8_t> bytes(4);
