@@ -29,8 +29,9 @@ void RenderQueue::Submit(RenderJob job) {
 
 Frame RenderQueue::Take() {
     std::unique_lock<std::mutex> lock(mutex_);
-    frameReady_.wait(lock, [&] { return failed_ || done_.count(taken_) != 0; });
-    if (failed_) throw HostError(failure_, kStatusFailure);
+    frameReady_.wait(lock, [&] { return done_.count(taken_) != 0 || failures_.count(taken_) != 0; });
+    const auto failure = failures_.find(taken_);
+    if (failure != failures_.end()) throw HostError(failure->second, kStatusFailure);
     Frame frame = std::move(done_[taken_]);
     done_.erase(taken_++);
     return frame;
@@ -59,11 +60,11 @@ void RenderQueue::Work(std::vector<uint8_t> settings) {
                                   std::chrono::steady_clock::now() - start).count();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!failure.empty() && !failed_) {
-                failed_ = true;
-                failure_ = failure;
+            if (failure.empty()) {
+                done_[job.first] = std::move(frame);
+            } else {
+                failures_[job.first] = std::move(failure);
             }
-            done_[job.first] = std::move(frame);
         }
         frameReady_.notify_all();
     }

@@ -34,7 +34,8 @@ struct RenderQueue {
     // Queues a frame; frames come back from Take in this order.
     void Submit(RenderJob job);
 
-    // Waits for the oldest frame not yet taken. Rethrows a worker's failure.
+    // Waits for the oldest frame not yet taken. Rethrows that frame's failure, so the error
+    // reported is always the first failing frame's, however the workers were scheduled.
     Frame Take();
 
     // Frames submitted and not yet taken.
@@ -56,8 +57,7 @@ struct RenderQueue {
     std::condition_variable frameReady_;
     std::deque<std::pair<int64_t, RenderJob>> jobs_;
     std::map<int64_t, Frame> done_;
-    std::string failure_;
-    bool failed_ = false;
+    std::map<int64_t, std::string> failures_;
     bool stopping_ = false;
     int64_t submitted_ = 0;
     int64_t taken_ = 0;
