@@ -6,45 +6,55 @@
 
 namespace {
 
-SineCosine AngleSinCos(float degrees) {
-    const float radians = degrees * kRadiansPerDegree;  // the product rounded to float
-    return SinCos(static_cast<double>(radians));
-}
-
 Vector3 Difference(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Sum(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-}  // namespace
-
-Vector3 RotateX(Vector3 v, float degrees) {
-    const SineCosine a = AngleSinCos(degrees);
+Vector3 RotateX(Vector3 v, const SineCosine& a) {
     const double y = v.y, z = v.z;
     return {v.x, static_cast<float>(y * a.cosine - z * a.sine),
             static_cast<float>(y * a.sine + z * a.cosine)};
 }
 
-Vector3 RotateY(Vector3 v, float degrees) {
-    const SineCosine a = AngleSinCos(degrees);
+Vector3 RotateY(Vector3 v, const SineCosine& a) {
     const double x = v.x, z = v.z;
     return {static_cast<float>(x * a.cosine + z * a.sine), v.y,
             static_cast<float>(z * a.cosine - x * a.sine)};
 }
 
-Vector3 RotateZ(Vector3 v, float degrees) {
-    const SineCosine a = AngleSinCos(degrees);
+Vector3 RotateZ(Vector3 v, const SineCosine& a) {
     const double x = v.x, y = v.y;
     return {static_cast<float>(x * a.cosine - y * a.sine),
             static_cast<float>(x * a.sine + y * a.cosine), v.z};
 }
 
+}  // namespace
+
+SineCosine DegreesSinCos(float degrees) {
+    const float radians = degrees * kRadiansPerDegree;  // the product rounded to float
+    return SinCos(static_cast<double>(radians));
+}
+
+Vector3 RotateX(Vector3 v, float degrees) { return RotateX(v, DegreesSinCos(degrees)); }
+Vector3 RotateY(Vector3 v, float degrees) { return RotateY(v, DegreesSinCos(degrees)); }
+Vector3 RotateZ(Vector3 v, float degrees) { return RotateZ(v, DegreesSinCos(degrees)); }
+
+Vector3 RotateAroundX(Vector3 p, Vector3 centre, const SineCosine& angle) {
+    return Sum(RotateX(Difference(p, centre), angle), centre);
+}
+Vector3 RotateAroundY(Vector3 p, Vector3 centre, const SineCosine& angle) {
+    return Sum(RotateY(Difference(p, centre), angle), centre);
+}
+Vector3 RotateAroundZ(Vector3 p, Vector3 centre, const SineCosine& angle) {
+    return Sum(RotateZ(Difference(p, centre), angle), centre);
+}
 Vector3 RotateAroundX(Vector3 p, Vector3 centre, float degrees) {
-    return Sum(RotateX(Difference(p, centre), degrees), centre);
+    return RotateAroundX(p, centre, DegreesSinCos(degrees));
 }
 Vector3 RotateAroundY(Vector3 p, Vector3 centre, float degrees) {
-    return Sum(RotateY(Difference(p, centre), degrees), centre);
+    return RotateAroundY(p, centre, DegreesSinCos(degrees));
 }
 Vector3 RotateAroundZ(Vector3 p, Vector3 centre, float degrees) {
-    return Sum(RotateZ(Difference(p, centre), degrees), centre);
+    return RotateAroundZ(p, centre, DegreesSinCos(degrees));
 }
 
 Vector3 RotateX(Vector3 v, int32_t degrees) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "trig.h"
+
 struct Vector3 {
     float x, y, z;
 };
@@ -29,12 +31,21 @@ struct Triangle {
 // Degrees to radians factor: the float nearest to pi/180 (bit pattern 0x3C8EFA35).
 constexpr float kRadiansPerDegree = 0.017453292f;
 
+// Sine and cosine of an angle in float degrees, converted to radians in float first; every
+// float-degree rotation below uses exactly these values.
+SineCosine DegreesSinCos(float degrees);
+
 Vector3 RotateX(Vector3 v, float degrees);
 Vector3 RotateY(Vector3 v, float degrees);
 Vector3 RotateZ(Vector3 v, float degrees);
 Vector3 RotateAroundX(Vector3 p, Vector3 centre, float degrees);
 Vector3 RotateAroundY(Vector3 p, Vector3 centre, float degrees);
 Vector3 RotateAroundZ(Vector3 p, Vector3 centre, float degrees);
+// The same turns with the angle's DegreesSinCos computed once by the caller, for turning many
+// points by one angle; the results are those of the float-degree forms bit for bit.
+Vector3 RotateAroundX(Vector3 p, Vector3 centre, const SineCosine& angle);
+Vector3 RotateAroundY(Vector3 p, Vector3 centre, const SineCosine& angle);
+Vector3 RotateAroundZ(Vector3 p, Vector3 centre, const SineCosine& angle);
 
 // Whole-degree forms: 0 returns the input bit for bit without any trigonometry; any other
 // angle is converted to float and turned as above.

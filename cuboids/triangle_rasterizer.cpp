@@ -375,7 +375,9 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
     const Vertex& middle = p[1];
     const Vertex& bottom = p[2];
 
-    TriangleRaster tri{};
+    // Filled field by field: the texture part is read only by textured triangles.
+    TriangleRaster tri;
+    tri.colour = ColourRegister{};
     const float lightCosine = TriangleLightCosine(triangle, scene->lightDirection);
     const float shading = static_cast<float>(
         PowInt(std::fabs(static_cast<double>(lightCosine)) * triangle->impact, triangle->gloss));
