@@ -413,8 +413,12 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
         t.rowShift = t.rowDivisor == 1 ? 0 : (t.rowDivisor == 2 ? 1 : -1);
         t.fastU = static_cast<double>(t.width) - 1.0;
         t.fastV = static_cast<double>(t.height) - t.rowDivisor;
-        // The interior path reads three channels with a shift for the row divisor.
-        if (t.rowShift < 0 || target->bytesPerPixel != 3) tone = Tone::Any;
+        // The interior path reads three channels of three-byte texels, at least two texels a
+        // row, with a shift for the row divisor.
+        if (t.rowShift < 0 || target->bytesPerPixel != 3 || t.bytesPerPixel != 3 ||
+            t.stride < 6) {
+            tone = Tone::Any;
+        }
     }
 
     // Sections of rows.
