@@ -15,9 +15,11 @@ namespace raster {
 
 // How the light changes a texel value T, fixed per triangle. None: P is 0, T stays. Lit and
 // Dark: P lies in (0, 1] and L >= 0 (T moves toward the light colour) or L < 0 (toward black);
-// the result then stays within 0..255 without clamping. Any: every other P (not a number,
-// negative, above 1) in the clamped general form.
-enum class Tone { None, Lit, Dark, Any };
+// the result then stays within 0..255 without clamping. Table: Lit or Dark with the same light
+// value in the three channels, the shaded value of every texel value looked up in a table made
+// once for the triangle. Any: every other P (not a number, negative, above 1) in the clamped
+// general form.
+enum class Tone { None, Lit, Dark, Table, Any };
 
 struct Texture {
     const uint8_t* bits;
@@ -37,6 +39,7 @@ struct Light {
     double channel[4];
     __m128d packed[2];  // channels 0, 1 and 2, 3
     __m128d packedP;    // p in both lanes
+    uint8_t table[256]; // Tone::Table: the shaded value of each texel value, all channels
 };
 
 // The colour register and whether a texel of this triangle has been shaded into it.
@@ -136,6 +139,17 @@ inline __m128i ShadePair(__m128d texel, __m128d light, __m128d p) {
     return _mm_cvttpd_epi32(_mm_sub_pd(texel, _mm_mul_pd(texel, p)));
 }
 
+// Fills light.table for a triangle of tone Lit or Dark whose channels 0 to 2 have the same
+// light value: entry T is the value ShadePair gives texel value T.
+inline void FillShadeTable(Light& light, Tone tone) {
+    const double c = light.channel[0], p = light.p;
+    for (int32_t value = 0; value < 256; ++value) {
+        const double t = value;
+        const double shaded = tone == Tone::Lit ? t + (c - t) * p : t - t * p;
+        light.table[value] = static_cast<uint8_t>(static_cast<int32_t>(shaded));
+    }
+}
+
 // Address of texel (tu, tv) for the interior path, where tv is not negative and the texture's
 // row divisor is 1 or 2.
 inline const uint8_t* InteriorTexelAddress(const Texture& texture, __m128i texel) {
@@ -193,6 +207,14 @@ inline int32_t InteriorColour(const Texture& texture, const Light& light, const 
     const __m128d b2 = _mm_unpackhi_pd(a2b2, a2b2);
     __m128i t01 = _mm_cvttpd_epi32(_mm_add_pd(a01, _mm_mul_pd(_mm_sub_pd(b01, a01), fv)));
     __m128i t2 = _mm_cvttpd_epi32(_mm_add_pd(a2b2, _mm_mul_pd(_mm_sub_pd(b2, a2b2), fv)));
+    if (kTone == Tone::Table) {
+        const __m128i t = _mm_unpacklo_epi64(t01, t2);
+        const __m128i words = _mm_packs_epi32(t, t);
+        const uint32_t texel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        const uint8_t* table = light.table;
+        return static_cast<int32_t>(table[texel & 0xFF] | (uint32_t{table[(texel >> 8) & 0xFF]} << 8) |
+                                    (uint32_t{table[(texel >> 16) & 0xFF]} << 16));
+    }
     if (kTone != Tone::None) {
         t01 = ShadePair<kTone>(_mm_cvtepi32_pd(t01), light.packed[0], light.packedP);
         t2 = ShadePair<kTone>(_mm_cvtepi32_pd(t2), light.packed[1], light.packedP);

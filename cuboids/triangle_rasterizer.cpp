@@ -22,6 +22,7 @@ namespace {
 using raster::ChannelsOf;
 using raster::ClampToByte;
 using raster::ColourRegister;
+using raster::FillShadeTable;
 using raster::InteriorColour;
 using raster::InteriorTexelAddress;
 using raster::Light;
@@ -325,8 +326,23 @@ void DrawTexturedSections(TriangleRaster& tri, Tone tone, Section* sections, int
         case Tone::None: DrawSections<kFill, Tone::None, 3>(tri, sections, sectionCount); break;
         case Tone::Lit: DrawSections<kFill, Tone::Lit, 3>(tri, sections, sectionCount); break;
         case Tone::Dark: DrawSections<kFill, Tone::Dark, 3>(tri, sections, sectionCount); break;
+        case Tone::Table: DrawSections<kFill, Tone::Table, 3>(tri, sections, sectionCount); break;
         case Tone::Any: DrawSections<Fill::Texture, Tone::Any, 0>(tri, sections, sectionCount); break;
     }
+}
+
+// Pixels of the target a triangle must span, by the clipped area of its bounding box, before a
+// shade table (256 shadings) pays.
+constexpr double kShadeTableArea = 2048.0;
+
+// True when the clipped bounding box of the projected vertices covers kShadeTableArea pixels;
+// false for coordinates that are not numbers.
+bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
+    const double left = std::fmax(std::fmin(std::fmin(p[0].x, p[1].x), p[2].x), 0.0);
+    const double right = std::fmin(std::fmax(std::fmax(p[0].x, p[1].x), p[2].x), width);
+    const double top = std::fmax(std::fmin(std::fmin(p[0].y, p[1].y), p[2].y), 0.0);
+    const double bottom = std::fmin(std::fmax(std::fmax(p[0].y, p[1].y), p[2].y), height);
+    return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
 }
 
 inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
@@ -419,6 +435,15 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
             t.stride < 6) {
             tone = Tone::Any;
         }
+    }
+
+    // A triangle over many pixels of one light value shades by table.
+    if ((tone == Tone::Lit || tone == Tone::Dark) &&
+        (tone == Tone::Dark || (tri.light.channel[0] == tri.light.channel[1] &&
+                                tri.light.channel[1] == tri.light.channel[2])) &&
+        CoversManyPixels(p, target->width, target->height)) {
+        FillShadeTable(tri.light, tone);
+        tone = Tone::Table;
     }
 
     // Sections of rows.
