@@ -132,8 +132,10 @@ struct SpanWalk {
 };
 
 // Sets up the walk of row y between the edges; false when no pixel of it lies in the target.
+// Inlined into the span so that its results stay in registers instead of passing through
+// memory (wide reads of narrower stores stall).
 template <bool kTextured, bool kDivide>
-bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, SpanWalk& s) {
+inline __attribute__((always_inline)) bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, SpanWalk& s) {
     s.xa = TruncToInt32(e1.x);
     s.xb = TruncToInt32(e2.x);
     const int32_t xa = s.xa, xb = s.xb;
