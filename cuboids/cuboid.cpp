@@ -21,14 +21,15 @@ Vector3 CuboidCentre(const Cuboid& cuboid) {
 
 void RotateCuboid(Cuboid* cuboid, float degrees, Axis axis) {
     const Vector3 centre = CuboidCentre(*cuboid);
+    const SineCosine angle = DegreesSinCos(degrees);
     static const int kOrder[4] = {2, 3, 0, 1};
     for (int index : kOrder) {
         Vertex& corner = cuboid->corner[index];
         Vector3 p = PositionOf(corner);
         switch (axis) {
-            case Axis::X: p = RotateAroundX(p, centre, degrees); break;
-            case Axis::Y: p = RotateAroundY(p, centre, degrees); break;
-            case Axis::Z: p = RotateAroundZ(p, centre, degrees); break;
+            case Axis::X: p = RotateAroundX(p, centre, angle); break;
+            case Axis::Y: p = RotateAroundY(p, centre, angle); break;
+            case Axis::Z: p = RotateAroundZ(p, centre, angle); break;
         }
         corner.x = p.x;
         corner.y = p.y;

@@ -1,6 +1,7 @@
 #include "side_strips.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/numeric.h"
 
@@ -112,9 +113,23 @@ ImageView BuildRowStrip(const Cuboid& cuboid, RowStripEdge edge, uint8_t* strip)
         cuboid.frontColour);
     uint8_t* backRow = strip;
     uint8_t* frontRow = strip + view.stride;
-    for (int64_t i = 0; i <= width; ++i) {
-        CopyTexel(backRow + i * b, backLine, i, b);
-        CopyTexel(frontRow + i * b, frontLine, i, b);
+    if (width < 0) return view;
+    if (frontLine.first != nullptr) {
+        // The front line is a run of whole texels of the picture row.
+        std::memcpy(frontRow, frontLine.first,
+                    static_cast<size_t>(width + 1) * static_cast<size_t>(b));
+    } else {
+        for (int64_t i = 0; i <= width; ++i) CopyTexel(frontRow + i * b, frontLine, i, b);
+    }
+    if (backLine.first != nullptr && b == 3) {
+        const uint8_t* from = backLine.first;
+        for (int64_t i = 0; i <= width; ++i, from -= 3) {
+            backRow[i * 3] = from[0];
+            backRow[i * 3 + 1] = from[1];
+            backRow[i * 3 + 2] = from[2];
+        }
+    } else {
+        for (int64_t i = 0; i <= width; ++i) CopyTexel(backRow + i * b, backLine, i, b);
     }
     return view;
 }

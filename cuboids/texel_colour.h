@@ -15,9 +15,11 @@ namespace raster {
 
 // How the light changes a texel value T, fixed per triangle. None: P is 0, T stays. Lit and
 // Dark: P lies in (0, 1] and L >= 0 (T moves toward the light colour) or L < 0 (toward black);
-// the result then stays within 0..255 without clamping. Any: every other P (not a number,
-// negative, above 1) in the clamped general form.
-enum class Tone { None, Lit, Dark, Any };
+// the result then stays within 0..255 without clamping. Table: Lit or Dark with the same light
+// value in the three channels, the shaded value of every texel value looked up in a table made
+// once for the triangle. Any: every other P (not a number, negative, above 1) in the clamped
+// general form.
+enum class Tone { None, Lit, Dark, Table, Any };
 
 struct Texture {
     const uint8_t* bits;
@@ -37,6 +39,7 @@ struct Light {
     double channel[4];
     __m128d packed[2];  // channels 0, 1 and 2, 3
     __m128d packedP;    // p in both lanes
+    uint8_t table[256]; // Tone::Table: the shaded value of each texel value, all channels
 };
 
 // The colour register and whether a texel of this triangle has been shaded into it.
@@ -122,23 +125,9 @@ inline void ShadeTexel(const Texture& texture, const Light& light, double uf, do
     colour.set = true;
 }
 
-// Four bytes at address as four int32 lanes.
-inline __m128i LoadFourBytes(const uint8_t* address) {
-    int32_t bits;
-    std::memcpy(&bits, address, sizeof bits);
-    const __m128i zero = _mm_setzero_si128();
-    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
-}
-
-inline __m128d LowLanes(__m128i lanes) { return _mm_cvtepi32_pd(lanes); }
-inline __m128d HighLanes(__m128i lanes) { return _mm_cvtepi32_pd(_mm_srli_si128(lanes, 8)); }
-
-// trunc(base + delta * f) in double for each int32 lane (all lanes hold small values).
-inline __m128i LerpTrunc(__m128i base, __m128i delta, __m128d f) {
-    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(LowLanes(base), _mm_mul_pd(LowLanes(delta), f)));
-    const __m128i high =
-        _mm_cvttpd_epi32(_mm_add_pd(HighLanes(base), _mm_mul_pd(HighLanes(delta), f)));
-    return _mm_unpacklo_epi64(low, high);
+// Eight bytes at address.
+inline __m128i LoadEightBytes(const uint8_t* address) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(address));
 }
 
 // The light applied to two texel values in double lanes, truncated.
@@ -150,6 +139,17 @@ inline __m128i ShadePair(__m128d texel, __m128d light, __m128d p) {
     return _mm_cvttpd_epi32(_mm_sub_pd(texel, _mm_mul_pd(texel, p)));
 }
 
+// Fills light.table for a triangle of tone Lit or Dark whose channels 0 to 2 have the same
+// light value: entry T is the value ShadePair gives texel value T.
+inline void FillShadeTable(Light& light, Tone tone) {
+    const double c = light.channel[0], p = light.p;
+    for (int32_t value = 0; value < 256; ++value) {
+        const double t = value;
+        const double shaded = tone == Tone::Lit ? t + (c - t) * p : t - t * p;
+        light.table[value] = static_cast<uint8_t>(static_cast<int32_t>(shaded));
+    }
+}
+
 // Address of texel (tu, tv) for the interior path, where tv is not negative and the texture's
 // row divisor is 1 or 2.
 inline const uint8_t* InteriorTexelAddress(const Texture& texture, __m128i texel) {
@@ -159,30 +159,68 @@ inline const uint8_t* InteriorTexelAddress(const Texture& texture, __m128i texel
            static_cast<ptrdiff_t>(tu) * texture.bytesPerPixel;
 }
 
-// The shaded colour (channel c in byte c) of a texel whose four neighbours lie inside the
-// texture and whose fractions (fu, fv) are not negative, all channels at once: every
-// intermediate stays within 0..255, so the truncations need no test and the light no clamp.
+// The shaded colour (channel c in byte c) of a texel whose four neighbours lie inside a texture
+// of three bytes per pixel and at least six bytes per row, and whose fractions (fu, fv) are not
+// negative, all channels at once: every intermediate stays within 0..255, so the truncations
+// need no test and the light no clamp. The texel bytes are turned into doubles once; their
+// differences are whole numbers and exact in double, so every sum and product is the one of
+// the plain per-channel formula.
 template <Tone kTone>
 inline int32_t InteriorColour(const Texture& texture, const Light& light, const uint8_t* p,
                               __m128d fraction) {
-    const int32_t bpp = texture.bytesPerPixel;
-    const uint8_t* q = p + texture.stride;
-    // The right neighbour's bytes are read from one byte before it, so that no read passes
-    // its last byte; the shift drops the extra byte.
-    const __m128i p00 = LoadFourBytes(p);
-    const __m128i p10 = _mm_srli_si128(LoadFourBytes(p + bpp - 1), 4);
-    const __m128i p01 = LoadFourBytes(q);
-    const __m128i p11 = _mm_srli_si128(LoadFourBytes(q + bpp - 1), 4);
+    const __m128i zero = _mm_setzero_si128();
+    // Upper row: p00 and p10 are bytes 0..5 at p (bytes 6 and 7 lie in the row or in the lower
+    // row, which exists). Lower row: p01 and p11 are read from two bytes before them, so that
+    // no read passes p11's last byte; the shift drops the two extra bytes.
+    const __m128i upper = _mm_unpacklo_epi8(LoadEightBytes(p), zero);
+    const __m128i lower =
+        _mm_unpacklo_epi8(_mm_srli_si128(LoadEightBytes(p + texture.stride - 2), 2), zero);
+    // Int32 lanes: upperLow = p00 c0 c1 c2, p10 c0; upperHigh = p10 c1 c2, ...; lower alike.
+    const __m128i upperLow = _mm_unpacklo_epi16(upper, zero);
+    const __m128i upperHigh = _mm_unpackhi_epi16(upper, zero);
+    const __m128i lowerLow = _mm_unpacklo_epi16(lower, zero);
+    const __m128i lowerHigh = _mm_unpackhi_epi16(lower, zero);
+    // Per channel c a pair (upper row, lower row): base (p00, p01), right (p10, p11).
+    const __m128i m0 = _mm_unpacklo_epi32(upperLow, lowerLow);    // base c0, base c1
+    const __m128i m1 = _mm_unpackhi_epi32(upperLow, lowerLow);    // base c2, right c0
+    const __m128i m2 = _mm_unpacklo_epi32(upperHigh, lowerHigh);  // right c1, right c2
+    const __m128d base0 = _mm_cvtepi32_pd(m0);
+    const __m128d base1 = _mm_cvtepi32_pd(_mm_srli_si128(m0, 8));
+    const __m128d base2 = _mm_cvtepi32_pd(m1);
+    const __m128d right0 = _mm_cvtepi32_pd(_mm_srli_si128(m1, 8));
+    const __m128d right1 = _mm_cvtepi32_pd(m2);
+    const __m128d right2 = _mm_cvtepi32_pd(_mm_srli_si128(m2, 8));
     const __m128d fu = _mm_unpacklo_pd(fraction, fraction);
     const __m128d fv = _mm_unpackhi_pd(fraction, fraction);
-    const __m128i a = LerpTrunc(p00, _mm_sub_epi32(p10, p00), fu);
-    const __m128i b = LerpTrunc(p01, _mm_sub_epi32(p11, p01), fu);
-    __m128i t = LerpTrunc(a, _mm_sub_epi32(b, a), fv);
-    if (kTone != Tone::None) {
-        const __m128i low = ShadePair<kTone>(LowLanes(t), light.packed[0], light.packedP);
-        const __m128i high = ShadePair<kTone>(HighLanes(t), light.packed[1], light.packedP);
-        t = _mm_unpacklo_epi64(low, high);
+    // (a, b) of channel c: trunc(p00 + (p10 - p00) * fu), trunc(p01 + (p11 - p01) * fu).
+    const __m128i ab0 =
+        _mm_cvttpd_epi32(_mm_add_pd(base0, _mm_mul_pd(_mm_sub_pd(right0, base0), fu)));
+    const __m128i ab1 =
+        _mm_cvttpd_epi32(_mm_add_pd(base1, _mm_mul_pd(_mm_sub_pd(right1, base1), fu)));
+    const __m128i ab2 =
+        _mm_cvttpd_epi32(_mm_add_pd(base2, _mm_mul_pd(_mm_sub_pd(right2, base2), fu)));
+    // T = trunc(a + (b - a) * fv): channels 0 and 1 in one pair, channel 2 in the low lane.
+    const __m128i ab01 = _mm_unpacklo_epi32(ab0, ab1);  // a0, a1, b0, b1
+    const __m128d a01 = _mm_cvtepi32_pd(ab01);
+    const __m128d b01 = _mm_cvtepi32_pd(_mm_srli_si128(ab01, 8));
+    const __m128d a2b2 = _mm_cvtepi32_pd(ab2);
+    const __m128d b2 = _mm_unpackhi_pd(a2b2, a2b2);
+    __m128i t01 = _mm_cvttpd_epi32(_mm_add_pd(a01, _mm_mul_pd(_mm_sub_pd(b01, a01), fv)));
+    __m128i t2 = _mm_cvttpd_epi32(_mm_add_pd(a2b2, _mm_mul_pd(_mm_sub_pd(b2, a2b2), fv)));
+    if (kTone == Tone::Table) {
+        const __m128i t = _mm_unpacklo_epi64(t01, t2);
+        const __m128i words = _mm_packs_epi32(t, t);
+        const uint32_t texel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        const uint8_t* table = light.table;
+        return static_cast<int32_t>(table[texel & 0xFF] | (uint32_t{table[(texel >> 8) & 0xFF]} << 8) |
+                                    (uint32_t{table[(texel >> 16) & 0xFF]} << 16));
     }
+    if (kTone != Tone::None) {
+        t01 = ShadePair<kTone>(_mm_cvtepi32_pd(t01), light.packed[0], light.packedP);
+        t2 = ShadePair<kTone>(_mm_cvtepi32_pd(t2), light.packed[1], light.packedP);
+    }
+    // Lanes t0, t1, t2 and one more, packed to bytes; the fourth byte is not written.
+    const __m128i t = _mm_unpacklo_epi64(t01, t2);
     const __m128i words = _mm_packs_epi32(t, t);
     return _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
 }

@@ -22,6 +22,7 @@ namespace {
 using raster::ChannelsOf;
 using raster::ClampToByte;
 using raster::ColourRegister;
+using raster::FillShadeTable;
 using raster::InteriorColour;
 using raster::InteriorTexelAddress;
 using raster::Light;
@@ -131,8 +132,10 @@ struct SpanWalk {
 };
 
 // Sets up the walk of row y between the edges; false when no pixel of it lies in the target.
+// Inlined into the span so that its results stay in registers instead of passing through
+// memory (wide reads of narrower stores stall).
 template <bool kTextured, bool kDivide>
-bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, SpanWalk& s) {
+inline __attribute__((always_inline)) bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, SpanWalk& s) {
     s.xa = TruncToInt32(e1.x);
     s.xb = TruncToInt32(e2.x);
     const int32_t xa = s.xa, xb = s.xb;
@@ -325,8 +328,23 @@ void DrawTexturedSections(TriangleRaster& tri, Tone tone, Section* sections, int
         case Tone::None: DrawSections<kFill, Tone::None, 3>(tri, sections, sectionCount); break;
         case Tone::Lit: DrawSections<kFill, Tone::Lit, 3>(tri, sections, sectionCount); break;
         case Tone::Dark: DrawSections<kFill, Tone::Dark, 3>(tri, sections, sectionCount); break;
+        case Tone::Table: DrawSections<kFill, Tone::Table, 3>(tri, sections, sectionCount); break;
         case Tone::Any: DrawSections<Fill::Texture, Tone::Any, 0>(tri, sections, sectionCount); break;
     }
+}
+
+// Pixels of the target a triangle must span, by the clipped area of its bounding box, before a
+// shade table (256 shadings) pays.
+constexpr double kShadeTableArea = 2048.0;
+
+// True when the clipped bounding box of the projected vertices covers kShadeTableArea pixels;
+// false for coordinates that are not numbers.
+bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
+    const double left = std::fmax(std::fmin(std::fmin(p[0].x, p[1].x), p[2].x), 0.0);
+    const double right = std::fmin(std::fmax(std::fmax(p[0].x, p[1].x), p[2].x), width);
+    const double top = std::fmax(std::fmin(std::fmin(p[0].y, p[1].y), p[2].y), 0.0);
+    const double bottom = std::fmin(std::fmax(std::fmax(p[0].y, p[1].y), p[2].y), height);
+    return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
 }
 
 inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
@@ -375,7 +393,9 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
     const Vertex& middle = p[1];
     const Vertex& bottom = p[2];
 
-    TriangleRaster tri{};
+    // Filled field by field: the texture part is read only by textured triangles.
+    TriangleRaster tri;
+    tri.colour = ColourRegister{};
     const float lightCosine = TriangleLightCosine(triangle, scene->lightDirection);
     const float shading = static_cast<float>(
         PowInt(std::fabs(static_cast<double>(lightCosine)) * triangle->impact, triangle->gloss));
@@ -411,8 +431,21 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
         t.rowShift = t.rowDivisor == 1 ? 0 : (t.rowDivisor == 2 ? 1 : -1);
         t.fastU = static_cast<double>(t.width) - 1.0;
         t.fastV = static_cast<double>(t.height) - t.rowDivisor;
-        // The interior path reads three channels with a shift for the row divisor.
-        if (t.rowShift < 0 || target->bytesPerPixel != 3) tone = Tone::Any;
+        // The interior path reads three channels of three-byte texels, at least two texels a
+        // row, with a shift for the row divisor.
+        if (t.rowShift < 0 || target->bytesPerPixel != 3 || t.bytesPerPixel != 3 ||
+            t.stride < 6) {
+            tone = Tone::Any;
+        }
+    }
+
+    // A triangle over many pixels of one light value shades by table.
+    if ((tone == Tone::Lit || tone == Tone::Dark) &&
+        (tone == Tone::Dark || (tri.light.channel[0] == tri.light.channel[1] &&
+                                tri.light.channel[1] == tri.light.channel[2])) &&
+        CoversManyPixels(p, target->width, target->height)) {
+        FillShadeTable(tri.light, tone);
+        tone = Tone::Table;
     }
 
     // Sections of rows.
