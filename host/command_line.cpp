@@ -203,7 +203,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         std::string name, value;
         bool hasValue = false;
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* known = nullptr;
         if (word[1] == '-') {
             const size_t equals = word.find('=');
             name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
@@ -212,24 +212,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 hasValue = true;
             }
             for (const OptionSpec& option : kOptions) {
-                if (name == option.name) spec = &option;
+                if (name == option.name) known = &option;
             }
         } else {
             for (const OptionSpec& option : kOptions) {
-                if (option.shortName != 0 && word[1] == option.shortName) spec = &option;
+                if (option.shortName != 0 && word[1] == option.shortName) known = &option;
             }
-            if (spec != nullptr && word.size() > 2) {
+            if (known != nullptr && word.size() > 2) {
                 value = word.substr(2);
                 hasValue = true;
             }
-            name = spec != nullptr ? spec->name : word.substr(1);
+            name = known != nullptr ? known->name : word.substr(1);
         }
-        if (spec == nullptr) FailUsage("unknown option " + word + " (try vfxhost --help)");
-        if ((spec->commands & command) == 0) {
+        if (known == nullptr) FailUsage("unknown option " + word + " (try vfxhost --help)");
+        if ((known->commands & command) == 0) {
             FailUsage("--" + name + " does not apply to " + line.command);
         }
-        if (spec->value == Value::None && hasValue) FailUsage("--" + name + " takes no value");
-        if (spec->value == Value::Required && !hasValue) {
+        if (known->value == Value::None && hasValue) FailUsage("--" + name + " takes no value");
+        if (known->value == Value::Required && !hasValue) {
             if (i + 1 >= arguments.size()) FailUsage("--" + name + " needs a value");
             value = arguments[++i];
         }
