@@ -10,6 +10,7 @@
 
 #include "core/frame_request.h"
 #include "core/host_records.h"
+#include "common/effect_request.h"
 
 namespace cuboids_test {
 
@@ -79,19 +80,8 @@ struct FrameSet {
     // The host's request for the rectangle; requestKind 0.
     EffectRequest Request(void* settings, float progress, int32_t rectX, int32_t rectY,
                           int32_t rectWidth, int32_t rectHeight) {
-        EffectRequest request{};
-        request.header = &header;
-        request.outputBits = OutputBits();
-        request.fromBits = FromBits();
-        request.toBits = ToBits();
-        request.progress = progress;
-        request.rectX = rectX;
-        request.rectY = rectY;
-        request.rectWidth = rectWidth;
-        request.rectHeight = rectHeight;
-        request.settings = settings;
-        request.requestKind = 0;
-        return request;
+        return MakeEffectRequest(&header, OutputBits(), FromBits(), ToBits(), settings, progress,
+                                 {rectX, rectY, rectWidth, rectHeight}, 0);
     }
 
     EffectRequest Request(void* settings, float progress) {

@@ -8,6 +8,7 @@
 
 #include "core/frame_request.h"
 #include "core/host_records.h"
+#include "common/effect_request.h"
 #include "marbles_settings.h"
 
 struct TestFrames {
@@ -60,20 +61,9 @@ inline TestFrames MakeTestFrames(int32_t width, int32_t rows, uint32_t seed = 1)
 inline EffectRequest MakeRequest(TestFrames& frames, int32_t rectX, int32_t rectY,
                                  int32_t rectWidth, int32_t rectHeight, float progress,
                                  MarblesSettings* settings) {
-    EffectRequest request;
-    std::memset(&request, 0, sizeof request);
-    request.header = &frames.header;
-    request.outputBits = frames.output.data();
-    request.fromBits = frames.from.data();
-    request.toBits = frames.to.data();
-    request.progress = progress;
-    request.rectX = rectX;
-    request.rectY = rectY;
-    request.rectWidth = rectWidth;
-    request.rectHeight = rectHeight;
-    request.settings = settings;
-    request.requestKind = 2;
-    return request;
+    return MakeEffectRequest(&frames.header, frames.output.data(), frames.from.data(),
+                             frames.to.data(), settings, progress,
+                             {rectX, rectY, rectWidth, rectHeight}, 2);
 }
 
 // The decoded setup of a whole-frame request.
