@@ -169,12 +169,17 @@ inline void CosineStage(const PairConstants& c, const double* dxSquared, const d
     const __m128d impact = c.impact;
     const __m128d rowSquared = _mm_set1_pd(dySquared);
     const __m128d rowTerm = _mm_set1_pd(normalY);
+    // The root and the division first, in a loop of their own: its short bodies let many
+    // pairs wait for the divider at once, which a body with the whole chain does not.
     for (int32_t k = 0; k < count; k += 2) {
         const __m128d q =
             _mm_sub_pd(radiusSquared, _mm_add_pd(_mm_loadu_pd(dxSquared + k), rowSquared));
         // h = sqrt(q) for q >= 0, -sqrt(-q) below: the root of |q| with the sign of q.
         const __m128d h = _mm_or_pd(_mm_sqrt_pd(_mm_andnot_pd(signBit, q)), _mm_and_pd(signBit, q));
-        const __m128d normalZ = RoundToFloat(_mm_div_pd(h, radius));
+        _mm_store_pd(term + k, _mm_div_pd(h, radius));
+    }
+    for (int32_t k = 0; k < count; k += 2) {
+        const __m128d normalZ = RoundToFloat(_mm_load_pd(term + k));
         const __m128d cosine = RoundToFloat(_mm_add_pd(
             _mm_add_pd(_mm_mul_pd(normalZ, lightZ), rowTerm), _mm_loadu_pd(normalX + k)));
         const __m128d lit = _mm_cmpge_pd(cosine, _mm_setzero_pd());
