@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "byte_blend.h"
 #include "core/numeric.h"
 
 #if defined(__SSE2__)
@@ -88,14 +89,22 @@ void FadeBackground(const ImageView& output, const ImageView& background, float 
 }
 
 void CrossFade(const ImageView& output, const ImageView& source, float factor, uint8_t* table) {
+    const size_t rowBytes = static_cast<size_t>(output.width) * 3;
+    const int32_t rows = StoredRows(output);
+    const ByteBlend blend = PrepareByteBlend(factor);
+    if (blend.exact) {
+        for (int32_t r = 0; r < rows; ++r) {
+            uint8_t* out = StoredRow(output, r);
+            BlendBytes(blend, StoredRow(source, r), out, out, rowBytes);
+        }
+        return;
+    }
     const double f = factor;
     for (int32_t s = 0; s < 256; ++s) {
         for (int32_t o = 0; o < 256; ++o) {
             table[s * 256 + o] = ClampToByte(TruncToInt32(s + f * (o - s)));
         }
     }
-    const size_t rowBytes = static_cast<size_t>(output.width) * 3;
-    const int32_t rows = StoredRows(output);
     for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = StoredRow(output, r);
         const uint8_t* in = StoredRow(source, r);

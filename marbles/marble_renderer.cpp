@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "byte_blend.h"
 #include "core/numeric.h"
 
 #if defined(__SSE2__)
@@ -44,6 +45,7 @@ struct MarbleShading {
     double alpha;          // opacity
     bool opaque;           // opacity 1: o + (v - o) * 1 is v
     bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
+    ByteBlend blend;       // the blend in whole numbers, where that is exact
 };
 
 // A pixel counts when its distance from the projected centre, truncated, does not exceed the
@@ -254,6 +256,12 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
     const __m128d* const marble = c.marble;
     const __m128d* const light = c.light;
     const __m128i zero = _mm_setzero_si128();
+    // Blends that whole numbers give exactly take the shaded bytes from a run of their own.
+    const bool blendAfter = !m.opaque && m.blend.exact;
+    const bool blendHere = !m.opaque && !blendAfter;
+    alignas(16) uint8_t shaded[3 * kColumnChunk];
+    uint8_t* const run = pixel;
+    if (blendAfter) pixel = shaded;
     for (int32_t k = 0; k < count; k += 2, pixel += 6) {
         const bool single = k + 1 == count;  // a last pixel of its own: lanes 1 unused
         const __m128d e = _mm_load_pd(term + k);
@@ -269,7 +277,7 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
             value[i] = TruncToByte(
                 _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i])));
         }
-        if (!m.opaque) {
+        if (blendHere) {
             uint32_t head = 0;
             uint16_t tail = 0;
             if (single) {
@@ -305,6 +313,7 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
         std::memcpy(pixel, &head, 4);
         std::memcpy(pixel + 4, &tail, 2);
     }
+    if (blendAfter) BlendBytes(m.blend, run, shaded, run, 3 * static_cast<size_t>(count));
 }
 
 #endif
@@ -357,6 +366,7 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
     m.alpha = opacity;
     m.opaque = opacity == 1.0f;
     m.alphaWithinUnit = opacity >= 0.0f && opacity <= 1.0f;
+    m.blend = PrepareByteBlend(opacity);
 
 #if defined(__SSE2__)
     const PairConstants pairConstants(m);

@@ -1,0 +1,96 @@
+#include "byte_blend.h"
+
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+ByteBlend PrepareByteBlend(float weight) {
+    ByteBlend blend{false, 0, 0, 0};
+    if (weight == 0.0f) {
+        blend.exact = true;
+        return blend;
+    }
+    if (!(weight >= 0x1p-22f && weight < 1.0f)) return blend;
+    int exponent = 0;
+    const double fraction = std::frexp(static_cast<double>(weight), &exponent);  // 0.5 <= f < 1
+    const uint32_t multiplier = static_cast<uint32_t>(std::ldexp(fraction, 24));  // exact
+    blend.exact = true;
+    blend.high = static_cast<uint16_t>(multiplier >> 8);
+    blend.low = static_cast<uint16_t>(multiplier & 0xFF);
+    blend.extraShift = -exponent;  // 0 .. 21
+    return blend;
+}
+
+namespace {
+
+// a + floor((b - a) * w) for one byte pair: d * multiplier stays below 2^32.
+uint8_t BlendByte(const ByteBlend& blend, uint32_t a, uint32_t b) {
+    const uint64_t multiplier = uint64_t{blend.high} << 8 | blend.low;
+    const int32_t shift = 24 + blend.extraShift;
+    if (b >= a) return static_cast<uint8_t>(a + (((b - a) * multiplier) >> shift));
+    const uint64_t product = (a - b) * multiplier;
+    const uint64_t ceiling = (product >> shift) + ((product & ((uint64_t{1} << shift) - 1)) != 0);
+    return static_cast<uint8_t>(a - ceiling);
+}
+
+#if defined(__SSE2__)
+
+struct BlendLanesConstants {
+    __m128i high, low, extra, extraMask;
+};
+
+// The blend of eight 16-bit lanes holding bytes. With d = |b - a| and m the multiplier,
+// d * m = (d * high) * 2^8 + d * low: its bits 0..7 are those of d * low, bits 8..23 the
+// wrapped 16-bit sum below and bits 24 on the quotient by 2^24 (the high half plus the sum's
+// carry). A falling lane (b < a) steps down by the ceiling: one more when any bit below the
+// final shift is set.
+inline __m128i BlendLanes(__m128i a, __m128i b, const BlendLanesConstants& c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i up = _mm_subs_epu16(b, a);
+    const __m128i distance = _mm_or_si128(up, _mm_subs_epu16(a, b));
+    const __m128i falling = _mm_cmpeq_epi16(up, zero);  // all ones where b <= a
+    const __m128i upper = _mm_mulhi_epu16(distance, c.high);
+    const __m128i lower = _mm_mullo_epi16(distance, c.high);
+    const __m128i lowProduct = _mm_mullo_epi16(distance, c.low);
+    const __m128i sum = _mm_add_epi16(lower, _mm_srli_epi16(lowProduct, 8));
+    // The 16-bit sum wrapped around (carried) exactly when it came out below lower.
+    const __m128i carried = _mm_cmpgt_epi16(_mm_xor_si128(lower, flip), _mm_xor_si128(sum, flip));
+    const __m128i whole = _mm_sub_epi16(upper, carried);  // floor(d * m / 2^24)
+    const __m128i quotient = _mm_srl_epi16(whole, c.extra);
+    const __m128i rest = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(lowProduct, _mm_set1_epi16(0xFF)), sum),
+        _mm_and_si128(whole, c.extraMask));
+    const __m128i inexact = _mm_andnot_si128(_mm_cmpeq_epi16(rest, zero), falling);
+    const __m128i step = _mm_sub_epi16(quotient, inexact);  // inexact lanes are -1
+    // a + step where rising, a - step where falling (falling lanes are -1: x ^ -1 + 1 = -x).
+    return _mm_sub_epi16(_mm_add_epi16(a, _mm_xor_si128(step, falling)), falling);
+}
+
+#endif
+
+}  // namespace
+
+void BlendBytes(const ByteBlend& blend, const uint8_t* from, const uint8_t* to, uint8_t* out,
+                size_t count) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const BlendLanesConstants c{
+        _mm_set1_epi16(static_cast<int16_t>(blend.high)),
+        _mm_set1_epi16(static_cast<int16_t>(blend.low)), _mm_cvtsi32_si128(blend.extraShift),
+        _mm_set1_epi16(static_cast<int16_t>(
+            blend.extraShift >= 16 ? 0xFFFF : (1u << blend.extraShift) - 1))};
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= count; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k));
+        const __m128i result =
+            _mm_packus_epi16(BlendLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), c),
+                             BlendLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), result);
+    }
+#endif
+    for (; k < count; ++k) out[k] = BlendByte(blend, from[k], to[k]);
+}
