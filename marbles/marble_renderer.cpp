@@ -44,6 +44,7 @@ struct MarbleShading {
     double lightColour[4];
     double alpha;          // opacity
     bool opaque;           // opacity 1: o + (v - o) * 1 is v
+    bool colourInRange;    // every shaded channel value stays within +-2^30 (or is NaN)
     bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
     ByteBlend blend;       // the blend in whole numbers, where that is exact
 };
@@ -259,6 +260,7 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
     // Blends that whole numbers give exactly take the shaded bytes from a run of their own.
     const bool blendAfter = !m.opaque && m.blend.exact;
     const bool blendHere = !m.opaque && !blendAfter;
+    const bool unclamped = m.colourInRange && !blendHere;
     alignas(16) uint8_t shaded[3 * kColumnChunk];
     uint8_t* const run = pixel;
     if (blendAfter) pixel = shaded;
@@ -274,8 +276,11 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
                                      _mm_unpackhi_pd(litTerm, litTerm)};
         __m128i value[3];
         for (int32_t i = 0; i < 3; ++i) {
-            value[i] = TruncToByte(
-                _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i])));
+            const __m128d v =
+                _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i]));
+            // Within +-2^30 the truncation and the saturating packs below clamp as well (not a
+            // number truncates to -2^31 and packs to 0, as it clamps to 0).
+            value[i] = unclamped ? _mm_cvttpd_epi32(v) : TruncToByte(v);
         }
         if (blendHere) {
             uint32_t head = 0;
@@ -367,6 +372,16 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
     m.opaque = opacity == 1.0f;
     m.alphaWithinUnit = opacity >= 0.0f && opacity <= 1.0f;
     m.blend = PrepareByteBlend(opacity);
+    // Covered pixels lie within sqrt(coverage limit) of the centre, so no component of a normal
+    // exceeds reach / R' (and a little for the roundings), nor the light cosine three times
+    // that; with |e| up to 2^20 every channel value M * (1 - e) + L * e stays within 2^30.
+    if (m.flat) {
+        m.colourInRange = true;
+    } else {
+        const double reach = std::sqrt(std::fmax(m.coverageLimit, m.radiusSquared));
+        const double cosineBound = 3.0 * (reach / r) * 1.001 * std::fabs(m.impact);
+        m.colourInRange = m.gloss >= 0 && PowInt(cosineBound, m.gloss) <= 0x1p20;
+    }
 
 #if defined(__SSE2__)
     const PairConstants pairConstants(m);
