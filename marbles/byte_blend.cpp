@@ -17,8 +17,8 @@ ByteBlend PrepareByteBlend(float weight) {
     const double fraction = std::frexp(static_cast<double>(weight), &exponent);  // 0.5 <= f < 1
     const uint32_t multiplier = static_cast<uint32_t>(std::ldexp(fraction, 24));  // exact
     blend.exact = true;
-    blend.high = static_cast<uint16_t>(multiplier >> 8);
-    blend.low = static_cast<uint16_t>(multiplier & 0xFF);
+    blend.high = static_cast<uint16_t>(multiplier >> 16);
+    blend.low = static_cast<uint16_t>(multiplier & 0xFFFF);
     blend.extraShift = -exponent;  // 0 .. 21
     return blend;
 }
@@ -27,7 +27,7 @@ namespace {
 
 // a + floor((b - a) * w) for one byte pair: d * multiplier stays below 2^32.
 uint8_t BlendByte(const ByteBlend& blend, uint32_t a, uint32_t b) {
-    const uint64_t multiplier = uint64_t{blend.high} << 8 | blend.low;
+    const uint64_t multiplier = uint64_t{blend.high} << 16 | blend.low;
     const int32_t shift = 24 + blend.extraShift;
     if (b >= a) return static_cast<uint8_t>(a + (((b - a) * multiplier) >> shift));
     const uint64_t product = (a - b) * multiplier;
@@ -38,31 +38,24 @@ uint8_t BlendByte(const ByteBlend& blend, uint32_t a, uint32_t b) {
 #if defined(__SSE2__)
 
 struct BlendLanesConstants {
-    __m128i high, low, extra, extraMask;
+    __m128i high, low, shift, restMask;
 };
 
 // The blend of eight 16-bit lanes holding bytes. With d = |b - a| and m the multiplier,
-// d * m = (d * high) * 2^8 + d * low: its bits 0..7 are those of d * low, bits 8..23 the
-// wrapped 16-bit sum below and bits 24 on the quotient by 2^24 (the high half plus the sum's
-// carry). A falling lane (b < a) steps down by the ceiling: one more when any bit below the
-// final shift is set.
+// d * m = (d * high + floor(d * low / 2^16)) * 2^16 + (d * low mod 2^16), where the first
+// factor (called upper) stays below 2^16. The quotient by 2^(24 + extra) is upper shifted by
+// 8 + extra, and the remainder is zero when the low product and the bits of upper below that
+// shift are. A falling lane (b < a) steps down by the ceiling: one more when a remainder is left.
 inline __m128i BlendLanes(__m128i a, __m128i b, const BlendLanesConstants& c) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
     const __m128i up = _mm_subs_epu16(b, a);
     const __m128i distance = _mm_or_si128(up, _mm_subs_epu16(a, b));
     const __m128i falling = _mm_cmpeq_epi16(up, zero);  // all ones where b <= a
-    const __m128i upper = _mm_mulhi_epu16(distance, c.high);
-    const __m128i lower = _mm_mullo_epi16(distance, c.high);
     const __m128i lowProduct = _mm_mullo_epi16(distance, c.low);
-    const __m128i sum = _mm_add_epi16(lower, _mm_srli_epi16(lowProduct, 8));
-    // The 16-bit sum wrapped around (carried) exactly when it came out below lower.
-    const __m128i carried = _mm_cmpgt_epi16(_mm_xor_si128(lower, flip), _mm_xor_si128(sum, flip));
-    const __m128i whole = _mm_sub_epi16(upper, carried);  // floor(d * m / 2^24)
-    const __m128i quotient = _mm_srl_epi16(whole, c.extra);
-    const __m128i rest = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(lowProduct, _mm_set1_epi16(0xFF)), sum),
-        _mm_and_si128(whole, c.extraMask));
+    const __m128i upper =
+        _mm_add_epi16(_mm_mullo_epi16(distance, c.high), _mm_mulhi_epu16(distance, c.low));
+    const __m128i quotient = _mm_srl_epi16(upper, c.shift);
+    const __m128i rest = _mm_or_si128(lowProduct, _mm_and_si128(upper, c.restMask));
     const __m128i inexact = _mm_andnot_si128(_mm_cmpeq_epi16(rest, zero), falling);
     const __m128i step = _mm_sub_epi16(quotient, inexact);  // inexact lanes are -1
     // a + step where rising, a - step where falling (falling lanes are -1: x ^ -1 + 1 = -x).
@@ -77,11 +70,11 @@ void BlendBytes(const ByteBlend& blend, const uint8_t* from, const uint8_t* to, 
                 size_t count) {
     size_t k = 0;
 #if defined(__SSE2__)
+    const int32_t shift = 8 + blend.extraShift;  // of upper
     const BlendLanesConstants c{
         _mm_set1_epi16(static_cast<int16_t>(blend.high)),
-        _mm_set1_epi16(static_cast<int16_t>(blend.low)), _mm_cvtsi32_si128(blend.extraShift),
-        _mm_set1_epi16(static_cast<int16_t>(
-            blend.extraShift >= 16 ? 0xFFFF : (1u << blend.extraShift) - 1))};
+        _mm_set1_epi16(static_cast<int16_t>(blend.low)), _mm_cvtsi32_si128(shift),
+        _mm_set1_epi16(static_cast<int16_t>(shift >= 16 ? 0xFFFF : (1u << shift) - 1))};
     const __m128i zero = _mm_setzero_si128();
     for (; k + 16 <= count; k += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));

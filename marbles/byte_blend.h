@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The weight w split for the whole-number form: w = multiplier / 2^(24 + extraShift), with the
-// multiplier below 2^24 as high * 2^8 + low.
+// multiplier below 2^24 as high * 2^16 + low.
 struct ByteBlend {
     bool exact;  // false: the weight has no whole-number form here; BlendBytes must not be used
     uint16_t high, low;
