@@ -81,6 +81,23 @@ bool CoveredRun(const MarbleShading& m, const double* dxSquared, int32_t x0, int
         *last = x1;
         return true;
     }
+#if defined(__SSE2__)
+    if (x1 - x0 < 64) {  // a narrow box: every column tested, two at a time, without branches
+        const int32_t columns = x1 - x0 + 1;
+        const __m128d row = _mm_set1_pd(dySquared), limit = _mm_set1_pd(m.coverageLimit);
+        uint64_t covered = 0;
+        for (int32_t k = 0; k < columns; k += 2) {  // the column room has one spare entry
+            const __m128d lanes =
+                _mm_cmpnge_pd(_mm_add_pd(_mm_loadu_pd(dxSquared + k), row), limit);
+            covered |= static_cast<uint64_t>(_mm_movemask_pd(lanes)) << k;
+        }
+        if (columns < 64) covered &= (uint64_t{1} << columns) - 1;
+        if (covered == 0) return false;
+        *first = x0 + __builtin_ctzll(covered);
+        *last = x0 + 63 - __builtin_clzll(covered);
+        return true;
+    }
+#endif
     // The nearest pixel of the row lies at trunc(X') or the next column (clamped to [x0, x1]).
     int32_t seed = TruncToInt32(m.x);
     seed = seed < x0 ? x0 : (seed > x1 ? x1 : seed);
