@@ -1,6 +1,7 @@
 #include "byte_blend.h"
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,6 +26,8 @@ ByteBlend PrepareByteBlend(float weight) {
 
 namespace {
 
+#if !defined(__SSE2__)
+
 // a + floor((b - a) * w) for one byte pair: d * multiplier stays below 2^32.
 uint8_t BlendByte(const ByteBlend& blend, uint32_t a, uint32_t b) {
     const uint64_t multiplier = uint64_t{blend.high} << 16 | blend.low;
@@ -34,6 +37,8 @@ uint8_t BlendByte(const ByteBlend& blend, uint32_t a, uint32_t b) {
     const uint64_t ceiling = (product >> shift) + ((product & ((uint64_t{1} << shift) - 1)) != 0);
     return static_cast<uint8_t>(a - ceiling);
 }
+
+#endif
 
 #if defined(__SSE2__)
 
@@ -62,6 +67,12 @@ inline __m128i BlendLanes(__m128i a, __m128i b, const BlendLanesConstants& c) {
     return _mm_sub_epi16(_mm_add_epi16(a, _mm_xor_si128(step, falling)), falling);
 }
 
+inline __m128i BlendBlock(__m128i a, __m128i b, const BlendLanesConstants& c) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(BlendLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), c),
+                            BlendLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), c));
+}
+
 #endif
 
 }  // namespace
@@ -75,15 +86,30 @@ void BlendBytes(const ByteBlend& blend, const uint8_t* from, const uint8_t* to, 
         _mm_set1_epi16(static_cast<int16_t>(blend.high)),
         _mm_set1_epi16(static_cast<int16_t>(blend.low)), _mm_cvtsi32_si128(shift),
         _mm_set1_epi16(static_cast<int16_t>(shift >= 16 ? 0xFFFF : (1u << shift) - 1))};
-    const __m128i zero = _mm_setzero_si128();
-    for (; k + 16 <= count; k += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k));
-        const __m128i result =
-            _mm_packus_epi16(BlendLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), c),
-                             BlendLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), c));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), result);
+    if (count < 16) {  // through a block of 16 bytes
+        alignas(16) uint8_t a[16] = {}, b[16] = {}, result[16];
+        std::memcpy(a, from, count);
+        std::memcpy(b, to, count);
+        _mm_store_si128(reinterpret_cast<__m128i*>(result),
+                        BlendBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(b)), c));
+        std::memcpy(out, result, count);
+        return;
     }
-#endif
+    // The last 16 bytes are blended first, from the inputs as they are, and stored last: the
+    // blocks before may overlap them and store the same bytes there.
+    const size_t lastBlock = count - 16;
+    const __m128i last =
+        BlendBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lastBlock)),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + lastBlock)), c);
+    for (; k < lastBlock; k += 16) {
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + k),
+            BlendBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k)), c));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + lastBlock), last);
+#else
     for (; k < count; ++k) out[k] = BlendByte(blend, from[k], to[k]);
+#endif
 }

@@ -79,6 +79,23 @@ TEST(ByteBlendTest, BlendsInPlaceOverEitherInput) {
     }
 }
 
+TEST(ByteBlendTest, ShortAndOddRunsInPlaceTouchNothingBeyond) {
+    const BytePairs pairs = AllBytePairs();
+    const float weight = 0.8123f;
+    const ByteBlend blend = PrepareByteBlend(weight);
+    for (size_t count = 1; count <= 50; ++count) {
+        const size_t start = 997 * count % 60000;  // varied byte pairs
+        std::vector<uint8_t> run(pairs.from.begin() + start, pairs.from.begin() + start + 64);
+        const std::vector<uint8_t> before = run;
+        BlendBytes(blend, run.data(), pairs.to.data() + start, run.data(), count);
+        for (size_t i = 0; i < run.size(); ++i) {
+            const int32_t expected = i < count ? Expected(before[i], pairs.to[start + i], weight)
+                                               : before[i];
+            ASSERT_EQ(run[i], expected) << "count " << count << ", byte " << i;
+        }
+    }
+}
+
 TEST(ByteBlendTest, WeightsWithoutAnExactWholeNumberFormAreRefused) {
     const float refused[] = {1.0f,
                              1.5f,
