@@ -243,6 +243,73 @@ void PowerStage(int32_t gloss, int32_t count, double* term, double* square) {
     }
 }
 
+// The colours of a run from its shading terms, over the run's bytes two at a time, stored at
+// pixel: blended there with the double formula when kBlendHere is set. kUnclamped: every
+// channel value is within +-2^30 or not a number.
+template <bool kUnclamped, bool kBlendHere>
+void ColourStage(const PairConstants& c, const double* term, const double* litSide,
+                 bool alphaWithinUnit, uint8_t* pixel, int32_t count) {
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d alpha = c.alpha;
+    const __m128d* const marble = c.marble;
+    const __m128d* const light = c.light;
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t k = 0; k < count; k += 2, pixel += 6) {
+        const bool single = k + 1 == count;  // a last pixel of its own: lanes 1 unused
+        const __m128d e = _mm_load_pd(term + k);
+        const __m128d keep = _mm_sub_pd(one, e);
+        // The dark side adds light * 0, which leaves marble * (1 - e) as it is.
+        const __m128d litTerm = _mm_and_pd(_mm_load_pd(litSide + k), e);
+        const __m128d keepLanes[3] = {_mm_unpacklo_pd(keep, keep), keep,
+                                      _mm_unpackhi_pd(keep, keep)};
+        const __m128d litLanes[3] = {_mm_unpacklo_pd(litTerm, litTerm), litTerm,
+                                     _mm_unpackhi_pd(litTerm, litTerm)};
+        __m128i value[3];
+        for (int32_t i = 0; i < 3; ++i) {
+            const __m128d v =
+                _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i]));
+            // Within +-2^30 the truncation and the saturating packs below clamp as well (not a
+            // number truncates to -2^31 and packs to 0, as it clamps to 0).
+            value[i] = kUnclamped ? _mm_cvttpd_epi32(v) : TruncToByte(v);
+        }
+        if (kBlendHere) {
+            uint32_t head = 0;
+            uint16_t tail = 0;
+            if (single) {
+                head = pixel[0] | pixel[1] << 8 | static_cast<uint32_t>(pixel[2]) << 16;
+            } else {
+                std::memcpy(&head, pixel, 4);
+                std::memcpy(&tail, pixel + 4, 2);
+            }
+            const __m128i bytes =
+                _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int32_t>(head)), tail, 2);
+            const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+            const __m128i low = _mm_unpacklo_epi16(words, zero);   // b0 g0 r0 b1
+            const __m128i high = _mm_unpackhi_epi16(words, zero);  // g1 r1
+            const __m128d old[3] = {_mm_cvtepi32_pd(low), _mm_cvtepi32_pd(_mm_srli_si128(low, 8)),
+                                    _mm_cvtepi32_pd(high)};
+            for (int32_t i = 0; i < 3; ++i) {
+                const __m128d blended = _mm_add_pd(
+                    old[i], _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(value[i]), old[i]), alpha));
+                // Between the old and the new byte for an opacity within 0..1.
+                value[i] = alphaWithinUnit ? _mm_cvttpd_epi32(blended) : TruncToByte(blended);
+            }
+        }
+        const __m128i lanes = _mm_unpacklo_epi64(value[0], value[1]);  // b0 g0 r0 b1
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(lanes, value[2]), zero);
+        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+        if (single) {
+            pixel[0] = static_cast<uint8_t>(head);
+            pixel[1] = static_cast<uint8_t>(head >> 8);
+            pixel[2] = static_cast<uint8_t>(head >> 16);
+            break;
+        }
+        const uint16_t tail = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
+        std::memcpy(pixel, &head, 4);
+        std::memcpy(pixel + 4, &tail, 2);
+    }
+}
+
 // A run of count (at most kColumnChunk) 3-byte pixels of one row, two at a time, in stages
 // over the run: the light cosine, the shading term by square-and-multiply, then the colours.
 // The column arrays hold one entry beyond the run for the unused lane of an odd count.
@@ -268,74 +335,18 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
         CosineStage<0>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
         PowerStage(m.gloss, count, term, square);
     }
-    // The colours, over the run's bytes two at a time.
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d alpha = c.alpha;
-    const __m128d* const marble = c.marble;
-    const __m128d* const light = c.light;
-    const __m128i zero = _mm_setzero_si128();
     // Blends that whole numbers give exactly take the shaded bytes from a run of their own.
     const bool blendAfter = !m.opaque && m.blend.exact;
-    const bool blendHere = !m.opaque && !blendAfter;
-    const bool unclamped = m.colourInRange && !blendHere;
     alignas(16) uint8_t shaded[3 * kColumnChunk];
-    uint8_t* const run = pixel;
-    if (blendAfter) pixel = shaded;
-    for (int32_t k = 0; k < count; k += 2, pixel += 6) {
-        const bool single = k + 1 == count;  // a last pixel of its own: lanes 1 unused
-        const __m128d e = _mm_load_pd(term + k);
-        const __m128d keep = _mm_sub_pd(one, e);
-        // The dark side adds light * 0, which leaves marble * (1 - e) as it is.
-        const __m128d litTerm = _mm_and_pd(_mm_load_pd(litSide + k), e);
-        const __m128d keepLanes[3] = {_mm_unpacklo_pd(keep, keep), keep,
-                                      _mm_unpackhi_pd(keep, keep)};
-        const __m128d litLanes[3] = {_mm_unpacklo_pd(litTerm, litTerm), litTerm,
-                                     _mm_unpackhi_pd(litTerm, litTerm)};
-        __m128i value[3];
-        for (int32_t i = 0; i < 3; ++i) {
-            const __m128d v =
-                _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i]));
-            // Within +-2^30 the truncation and the saturating packs below clamp as well (not a
-            // number truncates to -2^31 and packs to 0, as it clamps to 0).
-            value[i] = unclamped ? _mm_cvttpd_epi32(v) : TruncToByte(v);
-        }
-        if (blendHere) {
-            uint32_t head = 0;
-            uint16_t tail = 0;
-            if (single) {
-                head = pixel[0] | pixel[1] << 8 | static_cast<uint32_t>(pixel[2]) << 16;
-            } else {
-                std::memcpy(&head, pixel, 4);
-                std::memcpy(&tail, pixel + 4, 2);
-            }
-            const __m128i bytes =
-                _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int32_t>(head)), tail, 2);
-            const __m128i words = _mm_unpacklo_epi8(bytes, zero);
-            const __m128i low = _mm_unpacklo_epi16(words, zero);   // b0 g0 r0 b1
-            const __m128i high = _mm_unpackhi_epi16(words, zero);  // g1 r1
-            const __m128d old[3] = {_mm_cvtepi32_pd(low), _mm_cvtepi32_pd(_mm_srli_si128(low, 8)),
-                                    _mm_cvtepi32_pd(high)};
-            for (int32_t i = 0; i < 3; ++i) {
-                const __m128d blended = _mm_add_pd(
-                    old[i], _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(value[i]), old[i]), alpha));
-                // Between the old and the new byte for an opacity within 0..1.
-                value[i] = m.alphaWithinUnit ? _mm_cvttpd_epi32(blended) : TruncToByte(blended);
-            }
-        }
-        const __m128i lanes = _mm_unpacklo_epi64(value[0], value[1]);  // b0 g0 r0 b1
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(lanes, value[2]), zero);
-        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-        if (single) {
-            pixel[0] = static_cast<uint8_t>(head);
-            pixel[1] = static_cast<uint8_t>(head >> 8);
-            pixel[2] = static_cast<uint8_t>(head >> 16);
-            break;
-        }
-        const uint16_t tail = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
-        std::memcpy(pixel, &head, 4);
-        std::memcpy(pixel + 4, &tail, 2);
+    uint8_t* const out = blendAfter ? shaded : pixel;
+    if (!m.opaque && !blendAfter) {
+        ColourStage<false, true>(c, term, litSide, m.alphaWithinUnit, out, count);
+    } else if (m.colourInRange) {
+        ColourStage<true, false>(c, term, litSide, m.alphaWithinUnit, out, count);
+    } else {
+        ColourStage<false, false>(c, term, litSide, m.alphaWithinUnit, out, count);
     }
-    if (blendAfter) BlendBytes(m.blend, run, shaded, run, 3 * static_cast<size_t>(count));
+    if (blendAfter) BlendBytes(m.blend, pixel, shaded, pixel, 3 * static_cast<size_t>(count));
 }
 
 #endif
