@@ -16,7 +16,8 @@
 // (z + y) + x rounded to float, the power by square-and-multiply, then truncation and
 // clamping. Work that depends only on the column or the row is done once per column or row,
 // and only the covered run of each row is visited. The SSE2 path computes two pixels at a time
-// with the same IEEE operations, so it stores the same bytes.
+// with the same IEEE operations, so it stores the same bytes; a blend whose double sum is exact
+// is done in whole numbers instead (byte_blend.h), which gives the same truncation.
 
 namespace {
 
