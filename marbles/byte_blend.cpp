@@ -46,6 +46,12 @@ struct BlendLanesConstants {
     __m128i high, low, shift, restMask;
 };
 
+// d * high + floor(d * low / 2^16) for eight 16-bit lanes d below 256: below 2^16, and
+// floor(d * m / 2^16) for the multiplier m = high * 2^16 + low.
+inline __m128i UpperProduct(__m128i d, __m128i high, __m128i low) {
+    return _mm_add_epi16(_mm_mullo_epi16(d, high), _mm_mulhi_epu16(d, low));
+}
+
 // The blend of eight 16-bit lanes holding bytes. With d = |b - a| and m the multiplier,
 // d * m = (d * high + floor(d * low / 2^16)) * 2^16 + (d * low mod 2^16), where the first
 // factor (called upper) stays below 2^16. The quotient by 2^(24 + extra) is upper shifted by
@@ -57,8 +63,7 @@ inline __m128i BlendLanes(__m128i a, __m128i b, const BlendLanesConstants& c) {
     const __m128i distance = _mm_or_si128(up, _mm_subs_epu16(a, b));
     const __m128i falling = _mm_cmpeq_epi16(up, zero);  // all ones where b <= a
     const __m128i lowProduct = _mm_mullo_epi16(distance, c.low);
-    const __m128i upper =
-        _mm_add_epi16(_mm_mullo_epi16(distance, c.high), _mm_mulhi_epu16(distance, c.low));
+    const __m128i upper = UpperProduct(distance, c.high, c.low);
     const __m128i quotient = _mm_srl_epi16(upper, c.shift);
     const __m128i rest = _mm_or_si128(lowProduct, _mm_and_si128(upper, c.restMask));
     const __m128i inexact = _mm_andnot_si128(_mm_cmpeq_epi16(rest, zero), falling);
@@ -112,4 +117,24 @@ void BlendBytes(const ByteBlend& blend, const uint8_t* from, const uint8_t* to, 
 #else
     for (; k < count; ++k) out[k] = BlendByte(blend, from[k], to[k]);
 #endif
+}
+
+void ScaleBytes(const ByteBlend& blend, const uint8_t* in, uint8_t* out, size_t count) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<int16_t>(blend.high));
+    const __m128i low = _mm_set1_epi16(static_cast<int16_t>(blend.low));
+    const __m128i upperShift = _mm_cvtsi32_si128(8 + blend.extraShift);
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= count; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        const __m128i result = _mm_packus_epi16(
+            _mm_srl_epi16(UpperProduct(_mm_unpacklo_epi8(bytes, zero), high, low), upperShift),
+            _mm_srl_epi16(UpperProduct(_mm_unpackhi_epi8(bytes, zero), high, low), upperShift));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), result);
+    }
+#endif
+    const uint64_t multiplier = uint64_t{blend.high} << 16 | blend.low;
+    const int32_t shift = 24 + blend.extraShift;
+    for (; k < count; ++k) out[k] = static_cast<uint8_t>((in[k] * multiplier) >> shift);
 }

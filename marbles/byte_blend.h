@@ -22,3 +22,7 @@ ByteBlend PrepareByteBlend(float weight);
 // with exact set. out may be from or to itself (element by element), not otherwise overlap.
 void BlendBytes(const ByteBlend& blend, const uint8_t* from, const uint8_t* to, uint8_t* out,
                 size_t count);
+
+// out[i] = trunc(in[i] * w) for i < count (the blend from 0), w the weight of a blend made with
+// exact set. in and out do not overlap.
+void ScaleBytes(const ByteBlend& blend, const uint8_t* in, uint8_t* out, size_t count);

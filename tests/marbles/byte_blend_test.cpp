@@ -65,6 +65,22 @@ TEST(ByteBlendTest, ExactWeightsGiveTheDoubleFormulaForEveryPair) {
     }
 }
 
+TEST(ByteBlendTest, ScalingGivesTheTruncatedProductForEveryByte) {
+    std::vector<uint8_t> in;
+    for (int32_t b = 0; b < 256; ++b) in.push_back(static_cast<uint8_t>(b));
+    for (int32_t b = 255; b > 245; --b) in.push_back(static_cast<uint8_t>(b));  // a partial block
+    for (float weight : {0.0f, 0x1p-22f, 0.003f, 0.375f, 0.5f, 0.75f, std::nextafter(1.0f, 0.0f)}) {
+        const ByteBlend blend = PrepareByteBlend(weight);
+        ASSERT_TRUE(blend.exact) << weight;
+        std::vector<uint8_t> out(in.size(), 0xEE);
+        ScaleBytes(blend, in.data(), out.data(), out.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], TruncToInt32(in[i] * static_cast<double>(weight)))
+                << "weight " << weight << ", byte " << int{in[i]};
+        }
+    }
+}
+
 TEST(ByteBlendTest, BlendsInPlaceOverEitherInput) {
     const BytePairs pairs = AllBytePairs();
     const float weight = 0.37f;
