@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "byte_blend.h"
 #include "core/numeric.h"
 
 #if defined(__SSE2__)
@@ -15,7 +16,8 @@
 // (z + y) + x rounded to float, the power by square-and-multiply, then truncation and
 // clamping. Work that depends only on the column or the row is done once per column or row,
 // and only the covered run of each row is visited. The SSE2 path computes two pixels at a time
-// with the same IEEE operations, so it stores the same bytes.
+// with the same IEEE operations, so it stores the same bytes; a blend whose double sum is exact
+// is done in whole numbers instead (byte_blend.h), which gives the same truncation.
 
 namespace {
 
@@ -43,7 +45,9 @@ struct MarbleShading {
     double lightColour[4];
     double alpha;          // opacity
     bool opaque;           // opacity 1: o + (v - o) * 1 is v
+    bool colourInRange;    // every shaded channel value stays within +-2^30 (or is NaN)
     bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
+    ByteBlend blend;       // the blend in whole numbers, where that is exact
 };
 
 // A pixel counts when its distance from the projected centre, truncated, does not exceed the
@@ -78,6 +82,23 @@ bool CoveredRun(const MarbleShading& m, const double* dxSquared, int32_t x0, int
         *last = x1;
         return true;
     }
+#if defined(__SSE2__)
+    if (x1 - x0 < 64) {  // a narrow box: every column tested, two at a time, without branches
+        const int32_t columns = x1 - x0 + 1;
+        const __m128d row = _mm_set1_pd(dySquared), limit = _mm_set1_pd(m.coverageLimit);
+        uint64_t covered = 0;
+        for (int32_t k = 0; k < columns; k += 2) {  // the column room has one spare entry
+            const __m128d lanes =
+                _mm_cmpnge_pd(_mm_add_pd(_mm_loadu_pd(dxSquared + k), row), limit);
+            covered |= static_cast<uint64_t>(_mm_movemask_pd(lanes)) << k;
+        }
+        if (columns < 64) covered &= (uint64_t{1} << columns) - 1;
+        if (covered == 0) return false;
+        *first = x0 + __builtin_ctzll(covered);
+        *last = x0 + 63 - __builtin_clzll(covered);
+        return true;
+    }
+#endif
     // The nearest pixel of the row lies at trunc(X') or the next column (clamped to [x0, x1]).
     int32_t seed = TruncToInt32(m.x);
     seed = seed < x0 ? x0 : (seed > x1 ? x1 : seed);
@@ -169,12 +190,17 @@ inline void CosineStage(const PairConstants& c, const double* dxSquared, const d
     const __m128d impact = c.impact;
     const __m128d rowSquared = _mm_set1_pd(dySquared);
     const __m128d rowTerm = _mm_set1_pd(normalY);
+    // The root and the division first, in a loop of their own: its short bodies let many
+    // pairs wait for the divider at once, which a body with the whole chain does not.
     for (int32_t k = 0; k < count; k += 2) {
         const __m128d q =
             _mm_sub_pd(radiusSquared, _mm_add_pd(_mm_loadu_pd(dxSquared + k), rowSquared));
         // h = sqrt(q) for q >= 0, -sqrt(-q) below: the root of |q| with the sign of q.
         const __m128d h = _mm_or_pd(_mm_sqrt_pd(_mm_andnot_pd(signBit, q)), _mm_and_pd(signBit, q));
-        const __m128d normalZ = RoundToFloat(_mm_div_pd(h, radius));
+        _mm_store_pd(term + k, _mm_div_pd(h, radius));
+    }
+    for (int32_t k = 0; k < count; k += 2) {
+        const __m128d normalZ = RoundToFloat(_mm_load_pd(term + k));
         const __m128d cosine = RoundToFloat(_mm_add_pd(
             _mm_add_pd(_mm_mul_pd(normalZ, lightZ), rowTerm), _mm_loadu_pd(normalX + k)));
         const __m128d lit = _mm_cmpge_pd(cosine, _mm_setzero_pd());
@@ -218,6 +244,73 @@ void PowerStage(int32_t gloss, int32_t count, double* term, double* square) {
     }
 }
 
+// The colours of a run from its shading terms, over the run's bytes two at a time, stored at
+// pixel: blended there with the double formula when kBlendHere is set. kUnclamped: every
+// channel value is within +-2^30 or not a number.
+template <bool kUnclamped, bool kBlendHere>
+void ColourStage(const PairConstants& c, const double* term, const double* litSide,
+                 bool alphaWithinUnit, uint8_t* pixel, int32_t count) {
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d alpha = c.alpha;
+    const __m128d* const marble = c.marble;
+    const __m128d* const light = c.light;
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t k = 0; k < count; k += 2, pixel += 6) {
+        const bool single = k + 1 == count;  // a last pixel of its own: lanes 1 unused
+        const __m128d e = _mm_load_pd(term + k);
+        const __m128d keep = _mm_sub_pd(one, e);
+        // The dark side adds light * 0, which leaves marble * (1 - e) as it is.
+        const __m128d litTerm = _mm_and_pd(_mm_load_pd(litSide + k), e);
+        const __m128d keepLanes[3] = {_mm_unpacklo_pd(keep, keep), keep,
+                                      _mm_unpackhi_pd(keep, keep)};
+        const __m128d litLanes[3] = {_mm_unpacklo_pd(litTerm, litTerm), litTerm,
+                                     _mm_unpackhi_pd(litTerm, litTerm)};
+        __m128i value[3];
+        for (int32_t i = 0; i < 3; ++i) {
+            const __m128d v =
+                _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i]));
+            // Within +-2^30 the truncation and the saturating packs below clamp as well (not a
+            // number truncates to -2^31 and packs to 0, as it clamps to 0).
+            value[i] = kUnclamped ? _mm_cvttpd_epi32(v) : TruncToByte(v);
+        }
+        if (kBlendHere) {
+            uint32_t head = 0;
+            uint16_t tail = 0;
+            if (single) {
+                head = pixel[0] | pixel[1] << 8 | static_cast<uint32_t>(pixel[2]) << 16;
+            } else {
+                std::memcpy(&head, pixel, 4);
+                std::memcpy(&tail, pixel + 4, 2);
+            }
+            const __m128i bytes =
+                _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int32_t>(head)), tail, 2);
+            const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+            const __m128i low = _mm_unpacklo_epi16(words, zero);   // b0 g0 r0 b1
+            const __m128i high = _mm_unpackhi_epi16(words, zero);  // g1 r1
+            const __m128d old[3] = {_mm_cvtepi32_pd(low), _mm_cvtepi32_pd(_mm_srli_si128(low, 8)),
+                                    _mm_cvtepi32_pd(high)};
+            for (int32_t i = 0; i < 3; ++i) {
+                const __m128d blended = _mm_add_pd(
+                    old[i], _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(value[i]), old[i]), alpha));
+                // Between the old and the new byte for an opacity within 0..1.
+                value[i] = alphaWithinUnit ? _mm_cvttpd_epi32(blended) : TruncToByte(blended);
+            }
+        }
+        const __m128i lanes = _mm_unpacklo_epi64(value[0], value[1]);  // b0 g0 r0 b1
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(lanes, value[2]), zero);
+        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+        if (single) {
+            pixel[0] = static_cast<uint8_t>(head);
+            pixel[1] = static_cast<uint8_t>(head >> 8);
+            pixel[2] = static_cast<uint8_t>(head >> 16);
+            break;
+        }
+        const uint16_t tail = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
+        std::memcpy(pixel, &head, 4);
+        std::memcpy(pixel + 4, &tail, 2);
+    }
+}
+
 // A run of count (at most kColumnChunk) 3-byte pixels of one row, two at a time, in stages
 // over the run: the light cosine, the shading term by square-and-multiply, then the colours.
 // The column arrays hold one entry beyond the run for the unused lane of an odd count.
@@ -243,63 +336,18 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
         CosineStage<0>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
         PowerStage(m.gloss, count, term, square);
     }
-    // The colours, over the run's bytes two at a time.
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d alpha = c.alpha;
-    const __m128d* const marble = c.marble;
-    const __m128d* const light = c.light;
-    const __m128i zero = _mm_setzero_si128();
-    for (int32_t k = 0; k < count; k += 2, pixel += 6) {
-        const bool single = k + 1 == count;  // a last pixel of its own: lanes 1 unused
-        const __m128d e = _mm_load_pd(term + k);
-        const __m128d keep = _mm_sub_pd(one, e);
-        // The dark side adds light * 0, which leaves marble * (1 - e) as it is.
-        const __m128d litTerm = _mm_and_pd(_mm_load_pd(litSide + k), e);
-        const __m128d keepLanes[3] = {_mm_unpacklo_pd(keep, keep), keep,
-                                      _mm_unpackhi_pd(keep, keep)};
-        const __m128d litLanes[3] = {_mm_unpacklo_pd(litTerm, litTerm), litTerm,
-                                     _mm_unpackhi_pd(litTerm, litTerm)};
-        __m128i value[3];
-        for (int32_t i = 0; i < 3; ++i) {
-            value[i] = TruncToByte(
-                _mm_add_pd(_mm_mul_pd(marble[i], keepLanes[i]), _mm_mul_pd(light[i], litLanes[i])));
-        }
-        if (!m.opaque) {
-            uint32_t head = 0;
-            uint16_t tail = 0;
-            if (single) {
-                head = pixel[0] | pixel[1] << 8 | static_cast<uint32_t>(pixel[2]) << 16;
-            } else {
-                std::memcpy(&head, pixel, 4);
-                std::memcpy(&tail, pixel + 4, 2);
-            }
-            const __m128i bytes =
-                _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int32_t>(head)), tail, 2);
-            const __m128i words = _mm_unpacklo_epi8(bytes, zero);
-            const __m128i low = _mm_unpacklo_epi16(words, zero);   // b0 g0 r0 b1
-            const __m128i high = _mm_unpackhi_epi16(words, zero);  // g1 r1
-            const __m128d old[3] = {_mm_cvtepi32_pd(low), _mm_cvtepi32_pd(_mm_srli_si128(low, 8)),
-                                    _mm_cvtepi32_pd(high)};
-            for (int32_t i = 0; i < 3; ++i) {
-                const __m128d blended = _mm_add_pd(
-                    old[i], _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(value[i]), old[i]), alpha));
-                // Between the old and the new byte for an opacity within 0..1.
-                value[i] = m.alphaWithinUnit ? _mm_cvttpd_epi32(blended) : TruncToByte(blended);
-            }
-        }
-        const __m128i lanes = _mm_unpacklo_epi64(value[0], value[1]);  // b0 g0 r0 b1
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(lanes, value[2]), zero);
-        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-        if (single) {
-            pixel[0] = static_cast<uint8_t>(head);
-            pixel[1] = static_cast<uint8_t>(head >> 8);
-            pixel[2] = static_cast<uint8_t>(head >> 16);
-            break;
-        }
-        const uint16_t tail = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
-        std::memcpy(pixel, &head, 4);
-        std::memcpy(pixel + 4, &tail, 2);
+    // Blends that whole numbers give exactly take the shaded bytes from a run of their own.
+    const bool blendAfter = !m.opaque && m.blend.exact;
+    alignas(16) uint8_t shaded[3 * kColumnChunk];
+    uint8_t* const out = blendAfter ? shaded : pixel;
+    if (!m.opaque && !blendAfter) {
+        ColourStage<false, true>(c, term, litSide, m.alphaWithinUnit, out, count);
+    } else if (m.colourInRange) {
+        ColourStage<true, false>(c, term, litSide, m.alphaWithinUnit, out, count);
+    } else {
+        ColourStage<false, false>(c, term, litSide, m.alphaWithinUnit, out, count);
     }
+    if (blendAfter) BlendBytes(m.blend, pixel, shaded, pixel, 3 * static_cast<size_t>(count));
 }
 
 #endif
@@ -352,6 +400,17 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
     m.alpha = opacity;
     m.opaque = opacity == 1.0f;
     m.alphaWithinUnit = opacity >= 0.0f && opacity <= 1.0f;
+    m.blend = PrepareByteBlend(opacity);
+    // Covered pixels lie within sqrt(coverage limit) of the centre, so no component of a normal
+    // exceeds reach / R' (and a little for the roundings), nor the light cosine three times
+    // that; with |e| up to 2^20 every channel value M * (1 - e) + L * e stays within 2^30.
+    if (m.flat) {
+        m.colourInRange = true;
+    } else {
+        const double reach = std::sqrt(std::fmax(m.coverageLimit, m.radiusSquared));
+        const double cosineBound = 3.0 * (reach / r) * 1.001 * std::fabs(m.impact);
+        m.colourInRange = m.gloss >= 0 && PowInt(cosineBound, m.gloss) <= 0x1p20;
+    }
 
 #if defined(__SSE2__)
     const PairConstants pairConstants(m);
