@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "core/host_records.h"
+#include "tests/common/effect_request.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -103,15 +104,9 @@ Frame DirectPlugin::Render(const Frame& from, const Frame& to, float progress,
     header.biHeight = from.height;
     header.biPlanes = 1;
     header.biBitCount = 24;
-    EffectRequest request{};
-    request.header = &header;
-    request.outputBits = out.bits.data();
-    request.fromBits = from.bits.data();
-    request.toBits = to.bits.data();
-    request.progress = progress;
-    request.rectWidth = from.width;
-    request.rectHeight = from.height;
-    request.settings = settings.data();
+    EffectRequest request =
+        MakeEffectRequest(&header, out.bits.data(), from.bits.data(), to.bits.data(),
+                          settings.data(), progress, {0, 0, from.width, from.height}, 0);
     if (apply(1, &request, halfHeight) != 1) throw std::runtime_error("frame declined");
     return out;
 }
