@@ -359,8 +359,10 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
                            const MarbleColumns& columns) {
     if (target == nullptr || light == nullptr || centre == nullptr || shade == nullptr) return;
     const double eye = static_cast<float>(light->eyeDistance);
+    // A sphere that reaches the eye's plane (its depth ahead of the eye at most its radius) is
+    // not drawn: the viewer is inside it or it would be blown up to at least the eye distance.
     const double depth = eye + centre->z;
-    if (!(depth > 0.0)) return;
+    if (!(depth > 0.0) || depth <= radius) return;
     const int32_t bytesPerPixel = target->bytesPerPixel;
     if (bytesPerPixel < 1 || bytesPerPixel > 4) return;
     if (opacity == 0.0f || opacity != opacity) return;

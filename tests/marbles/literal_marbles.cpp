@@ -33,12 +33,14 @@ int32_t Byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 }  // namespace
 
 void DrawMarbleLiterally(const ImageView* target, const MarbleLight* light, const Vector3* centre,
-                         float radius, const MarbleShade* shade, float opacity) {
+                         float radius, const MarbleShade* shade, float opacity,
+                         NearEyeSpheres nearEye) {
     // 1. Refusals.
     if (!target || !light || !centre || !shade) return;
     const float F = static_cast<float>(light->eyeDistance);
     const double z = centre->z;
     if (!(F + z > 0.0)) return;
+    if (F + z <= radius && nearEye == NearEyeSpheres::Skipped) return;
     if (target->bytesPerPixel < 1 || target->bytesPerPixel > 4) return;
     if (opacity == 0.0f || std::isnan(opacity)) return;
     const int32_t W = target->width, H = target->height;
@@ -110,7 +112,8 @@ void DrawMarbleLiterally(const ImageView* target, const MarbleLight* light, cons
     }
 }
 
-int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& settings) {
+int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& settings,
+                               NearEyeSpheres nearEye) {
     // 2. Frame geometry.
     const ImageView out = frame.output;
     const int32_t W = out.width, H = out.height, rowDivisor = out.rowDivisor;
@@ -296,7 +299,7 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
         const float opacity = static_cast<float>(
             1 - (settings.transpStart +
                  (static_cast<double>(settings.transpEnd) - settings.transpStart) * m.travel));
-        DrawMarbleLiterally(&out, &light, &m.centre, R, &shade, opacity);
+        DrawMarbleLiterally(&out, &light, &m.centre, R, &shade, opacity, nearEye);
     }
     // 14. Cross-fade.
     if (p <= settings.timeXFade) {

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "literal_marbles.h"
+#include "marble_grid.h"
+#include "marble_motion.h"
 #include "marbles_frame.h"
 #include "marbles_test_frames.h"
+#include "marbles_timing.h"
 
 namespace {
 
@@ -88,6 +92,79 @@ TEST(MarblesEquivalenceTest, DefaultSizeOnAStandardFrame) {
         }
         EXPECT_TRUE(RendersLikeLiteral(halfRows, Preset(preset), 0.8f, 8)) << preset;
     }
+}
+
+// How many of the frame's marbles lie ahead of the eye by no more than their radius, and how
+// many of those would write a pixel if they were drawn, each alone and opaque, into the
+// render space of the frame.
+struct NearEyeCount {
+    int32_t spheres, visible;
+};
+NearEyeCount CountNearEyeSpheres(const MarblesSettings& settings, int32_t width, int32_t height,
+                                 int32_t rowDivisor, float progress) {
+    const MarbleGrid grid = LayOutMarbleGrid(width, height, settings.size);
+    const int32_t rows = height / rowDivisor, stride = width * 3;
+    std::vector<uint8_t> black(static_cast<size_t>(stride) * rows);
+    const ImageView source{black.data(), 3, stride, width, height, rowDivisor};
+    std::vector<Marble> marbles(static_cast<size_t>(grid.count));
+    std::vector<uint32_t> scratch(static_cast<size_t>(MarbleScratchSize(width)));
+    BuildMarbles(source, grid, marbles.data(), scratch.data());
+    const float movement = MarblesTimingAt(settings, progress).movement;
+    MoveMarbles(settings, grid, width, height, movement, marbles.data());
+    const MarbleLight light = MarbleLightAt(settings, movement);
+    const MarbleShade shade{0, settings.shadeImpact, settings.shadeGloss};
+    const double eye = static_cast<float>(settings.eyeDistance);
+    NearEyeCount count{0, 0};
+    for (const Marble& marble : marbles) {
+        const double ahead = eye + marble.centre.z;
+        if (!(ahead > 0.0 && ahead <= grid.radius)) continue;
+        ++count.spheres;
+        std::vector<uint8_t> pixels(black.size(), kGuardByte);
+        const ImageView target{pixels.data(), 3, stride, width, height, rowDivisor};
+        DrawMarbleLiterally(&target, &light, &marble.centre, grid.radius, &shade, 1.0f,
+                            NearEyeSpheres::Drawn);
+        for (uint8_t value : pixels) {
+            if (value != kGuardByte) {
+                ++count.visible;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+TEST(MarblesEquivalenceTest, SkippingSpheresAtTheEyeChangesOnlyBoardSamplesEnd) {
+    // "Board Sample" ends with every marble about 2 pixels ahead of the eye; drawn, they would
+    // veil the whole end picture.
+    EXPECT_GT(CountNearEyeSpheres(Preset(1), 720, 576, 1, 1.0f).visible, 0);
+    // In the frames users see of the other presets (the nine of a contact sheet, the fifty of
+    // a two-second render, the benchmark's 0.2, 0.5 and 0.9) every such sphere lies far off
+    // the picture's axis, so that its enlarged disc misses the picture: skipping it changes no
+    // pixel (a marble that writes nothing does not change what the others write).
+    std::vector<float> progressValues = {0.2f, 0.5f, 0.9f};
+    for (int32_t k = 0; k <= 8; ++k) progressValues.push_back(k / 8.0f);
+    for (int32_t k = 0; k <= 49; ++k) progressValues.push_back(k / 49.0f);
+    struct Size {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{1920, 1080}, {1280, 720}, {720, 576}, {640, 360}, {320, 240}};
+    int32_t spheres = 0;
+    for (int32_t preset : {0, 2, 3, 4}) {
+        const MarblesSettings settings = Preset(preset);
+        for (const Size& size : sizes) {
+            for (int32_t rowDivisor : {1, 2}) {
+                for (float progress : progressValues) {
+                    const NearEyeCount count = CountNearEyeSpheres(
+                        settings, size.width, size.height, rowDivisor, progress);
+                    EXPECT_EQ(count.visible, 0)
+                        << "preset " << preset << ", " << size.width << " x " << size.height
+                        << ", row divisor " << rowDivisor << ", progress " << progress;
+                    spheres += count.spheres;
+                }
+            }
+        }
+    }
+    EXPECT_GT(spheres, 0);  // there are such spheres: the check above is not empty
 }
 
 // A small deterministic generator for settings well outside what the dialog produces.

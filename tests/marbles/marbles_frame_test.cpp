@@ -208,6 +208,38 @@ TEST(MarblesFrameTest, FramesDependOnlyOnTheirRequest) {
     EXPECT_EQ(a.output, b.output);
 }
 
+// Frame sizes a user renders, as render width and height.
+struct RenderSize {
+    int32_t width, height;
+};
+constexpr RenderSize kCommonSizes[] = {{1920, 1080}, {1280, 720}, {720, 576}, {640, 360},
+                                       {320, 240}};
+
+TEST(MarblesFrameTest, BoardSampleEndsOnTheEndPicture) {
+    // The half-turn about X brings every marble to about 2 pixels in front of the eye at the
+    // end, nearer than its radius: none is drawn. Just before the end only the background is
+    // not quite faded in: K = 0.999375 keeps every byte within 1 of the end picture.
+    for (const RenderSize& size : kCommonSizes) {
+        for (int32_t halfHeight : {0, 1}) {
+            const int32_t rows = size.height / (halfHeight + 1);
+            TestFrames end = MakeTestFrames(size.width, rows, 12);
+            ASSERT_EQ(Render(end, Preset(1), 1.0f, halfHeight), 1);
+            EXPECT_TRUE(RectangleEquals(end, end.to))
+                << size.width << " x " << size.height << " half height " << halfHeight;
+            TestFrames nearEnd = MakeTestFrames(size.width, rows, 12);
+            ASSERT_EQ(Render(nearEnd, Preset(1), 0.9995f, halfHeight), 1);
+            for (int32_t r = 0; r < rows; ++r) {
+                for (int32_t k = 0; k < size.width * 3; ++k) {
+                    const size_t at = static_cast<size_t>(r) * nearEnd.stride + k;
+                    ASSERT_LE(nearEnd.to[at] - nearEnd.output[at], 1)
+                        << size.width << " x " << size.height << " row " << r << " byte " << k;
+                    ASSERT_GE(nearEnd.to[at] - nearEnd.output[at], 0);
+                }
+            }
+        }
+    }
+}
+
 TEST(MarblesFrameTest, OnePixelMarblesOfAFullHdFrame) {
     // Size 0: one marble per pixel, 2,073,600 marbles, each drawn over at most a 2 x 2 box.
     MarblesSettings settings = Preset(0);
