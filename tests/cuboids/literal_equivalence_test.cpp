@@ -5,16 +5,17 @@
 
 #include <cstring>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/triangle_rasterizer.h"
 #include "frame_fixture.h"
 #include "literal_pipeline.h"
+#include "random_cases.h"
 
 namespace {
 
+using cuboids_test::Dice;
 using cuboids_test::FrameSet;
 
 struct FrameCase {
@@ -49,18 +50,6 @@ struct FrameCase {
     }
     return ::testing::AssertionSuccess();
 }
-
-// Random numbers for the tables of random cases; the same sequence in every run.
-struct Dice {
-    std::mt19937 engine;
-    explicit Dice(uint32_t seed) : engine(seed) {}
-    float Uniform(float low, float high) {
-        return std::uniform_real_distribution<float>(low, high)(engine);
-    }
-    int32_t Integer(int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(engine);
-    }
-};
 
 CuboidsSettings Preset(int32_t index) {
     CuboidsSettings settings{};
@@ -141,17 +130,7 @@ TEST(LiteralEquivalenceTest, NonFiniteSettings) {
 TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
     Dice dice(20240611u);
     for (int32_t n = 0; n < 300; ++n) {
-        CuboidsSettings s{};
-        s.impact = dice.Integer(0, 9) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
-        s.gloss = dice.Integer(0, 9) == 0 ? dice.Integer(-2, 8) : dice.Integer(1, 5);
-        s.columns = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
-        s.rows = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
-        s.duration = dice.Integer(0, 9) == 0 ? 0.0f : dice.Uniform(0.0f, 1.0f);
-        s.zMove = dice.Uniform(0.0f, 1.0f);
-        s.direction = dice.Integer(0, 7);
-        s.fixedRotation = dice.Integer(0, 1);
-        s.rotationPattern = dice.Integer(-1, 6);
-        s.outline = dice.Integer(0, 4) == 0 ? 1 : 0;
+        const CuboidsSettings s = cuboids_test::RandomSettings(dice);
         const int32_t width = dice.Integer(1, 120);
         const int32_t rows = dice.Integer(1, 90);
         const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1), dice.Uniform(-0.2f, 1.2f), s};
@@ -176,30 +155,12 @@ TEST(LiteralEquivalenceTest, RandomTriangles) {
         const int32_t rowDivisor = dice.Integer(1, 2);
         const int32_t eye = dice.Integer(1, 200);
         ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, dice.Integer(1, 2)};
-        Triangle triangle{};
-        const bool near = dice.Integer(0, 9) == 0;
-        for (Vertex& v : triangle.vertex) {
-            v.x = dice.Uniform(-150.0f, 220.0f);
-            v.y = dice.Uniform(-120.0f, 170.0f);
-            v.z = near ? -eye + dice.Uniform(-2.0f, 2.0f) : dice.Uniform(-0.9f * eye, 300.0f);
-            v.u = dice.Uniform(-3.0f, 70.0f);
-            v.v = dice.Uniform(-3.0f, 55.0f);
-            v.w = dice.Uniform(0.0f, 1.0f);
-        }
-        if (dice.Integer(0, 4) == 0) {  // all in one plane parallel to the screen
-            for (Vertex& v : triangle.vertex) v.z = triangle.vertex[0].z;
-        }
-        triangle.colour = static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF));
-        triangle.impact = dice.Integer(0, 5) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
-        triangle.gloss = dice.Integer(0, 5) == 0 ? dice.Integer(-2, 6) : dice.Integer(1, 5);
-        triangle.texture = dice.Integer(0, 4) == 0 ? nullptr : &texture;
+        const Triangle triangle = cuboids_test::RandomTriangle(dice, eye, &texture);
         std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
         std::vector<float> depth(static_cast<size_t>(kWidth) * kHeight);
         for (float& d : depth) d = dice.Uniform(-50.0f, 400.0f);
         const bool withDepth = dice.Integer(0, 3) != 0;
-        const SceneParams scene{{dice.Uniform(-10, 10), dice.Uniform(-10, 10), dice.Uniform(-10, 10)},
-                                static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF)),
-                                static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3)};
+        const SceneParams scene = cuboids_test::RandomScene(dice, eye);
 
         std::vector<uint8_t> fastPixels = pixels;
         std::vector<float> fastDepth = depth;

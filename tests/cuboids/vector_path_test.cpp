@@ -1,0 +1,139 @@
+// The AVX2 copy of the rasterizer against the SSE2 copy on a machine that has both: every byte
+// of many frames, and of many single triangles with their depth entries, must match. (The
+// literal-equivalence tests judge whichever copy the machine runs; this ties the other to it.)
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/vector_path.h"
+#include "cuboids/cuboids_frame.h"
+#include "cuboids/triangle_rasterizer.h"
+#include "frame_fixture.h"
+#include "random_cases.h"
+
+namespace {
+
+using cuboids_test::Dice;
+using cuboids_test::FrameSet;
+
+// Restores the widest supported path when a test ends.
+struct PathLimit {
+    explicit PathLimit(VectorPath widest) { LimitVectorPath(widest); }
+    ~PathLimit() { LimitVectorPath(VectorPath::Avx2); }
+};
+
+#define SKIP_WITHOUT_AVX2()                                                      \
+    if (SupportedVectorPath() != VectorPath::Avx2) GTEST_SKIP() << "no AVX2 here"
+
+// The output bytes (with guards) of one frame drawn on the given path, and its result.
+std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int32_t halfHeight,
+                              float progress, CuboidsSettings settings, int32_t* result) {
+    const PathLimit limit(path);
+    EXPECT_EQ(path, ActiveVectorPath());
+    FrameSet frames(width, rows);
+    const EffectRequest request = frames.Request(&settings, progress);
+    const FrameSetup setup = cuboids_test::DecodeOrDie(request, halfHeight);
+    *result = RenderCuboidsFrame(setup, settings);
+    return frames.output;
+}
+
+::testing::AssertionResult SameOnBothPaths(int32_t width, int32_t rows, int32_t halfHeight,
+                                           float progress, const CuboidsSettings& settings) {
+    int32_t sse2Result = 0, avx2Result = 0;
+    const std::vector<uint8_t> sse2 =
+        RenderOn(VectorPath::Sse2, width, rows, halfHeight, progress, settings, &sse2Result);
+    const std::vector<uint8_t> avx2 =
+        RenderOn(VectorPath::Avx2, width, rows, halfHeight, progress, settings, &avx2Result);
+    if (sse2Result != avx2Result) return ::testing::AssertionFailure() << "results differ";
+    for (size_t i = 0; i < sse2.size(); ++i) {
+        if (sse2[i] != avx2[i]) {
+            return ::testing::AssertionFailure() << "byte " << i << ": " << int{sse2[i]} << " vs "
+                                                 << int{avx2[i]};
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(VectorPathTest, PresetsAndTheDenseGridDrawTheSameFrames) {
+    SKIP_WITHOUT_AVX2();
+    struct Size {
+        int32_t width, rows, halfHeight;
+    };
+    const Size sizes[] = {{97, 61, 0}, {160, 45, 1}, {320, 180, 0}};
+    for (int32_t preset = 0; preset < kCuboidsPresetCount; ++preset) {
+        CuboidsSettings settings{};
+        LoadCuboidsPreset(&settings, preset);
+        for (const Size& size : sizes) {
+            for (int32_t step = 0; step <= 20; ++step) {
+                const float progress = static_cast<float>(step) / 20.0f;
+                EXPECT_TRUE(SameOnBothPaths(size.width, size.rows, size.halfHeight, progress, settings))
+                    << "preset " << preset << " size " << size.width << "x" << size.rows
+                    << " progress " << progress;
+            }
+        }
+    }
+    // Full size: the densest grid and the preset with the most drawn pixels.
+    CuboidsSettings grid{};
+    LoadCuboidsPreset(&grid, kCuboidsDefaultPreset);
+    grid.columns = grid.rows = kCuboidsMaxCells;
+    EXPECT_TRUE(SameOnBothPaths(1920, 1080, 0, 0.5f, grid));
+    CuboidsSettings twisted{};
+    LoadCuboidsPreset(&twisted, 5);
+    EXPECT_TRUE(SameOnBothPaths(1920, 1080, 0, 0.5f, twisted));
+}
+
+TEST(VectorPathTest, RandomSettingsDrawTheSameFrames) {
+    SKIP_WITHOUT_AVX2();
+    Dice dice(31337u);
+    for (int32_t n = 0; n < 300; ++n) {
+        const CuboidsSettings settings = cuboids_test::RandomSettings(dice);
+        const int32_t width = dice.Integer(1, 160);
+        const int32_t rows = dice.Integer(1, 120);
+        const int32_t halfHeight = dice.Integer(0, 1);
+        const float progress = dice.Uniform(-0.2f, 1.2f);
+        EXPECT_TRUE(SameOnBothPaths(width, rows, halfHeight, progress, settings)) << "case " << n;
+    }
+}
+
+// Single triangles of every kind over a random depth buffer, drawn by each copy directly.
+TEST(VectorPathTest, RandomTrianglesMatchWithTheirDepthAndNormal) {
+    SKIP_WITHOUT_AVX2();
+    Dice dice(11u);
+    constexpr int32_t kWidth = 64, kHeight = 48;
+    std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * 3 * kHeight);
+    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    for (int32_t n = 0; n < 20000; ++n) {
+        const int32_t rowDivisor = dice.Integer(1, 2);
+        const int32_t eye = dice.Integer(1, 200);
+        const ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, dice.Integer(1, 2)};
+        const Triangle triangle = cuboids_test::RandomTriangle(dice, eye, &texture);
+        std::vector<uint8_t> pixels[2];
+        std::vector<float> depth[2];
+        pixels[0].assign(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
+        depth[0].resize(static_cast<size_t>(kWidth) * kHeight);
+        for (float& d : depth[0]) d = dice.Uniform(-50.0f, 400.0f);
+        pixels[1] = pixels[0];
+        depth[1] = depth[0];
+        const bool withDepth = dice.Integer(0, 3) != 0;
+        const SceneParams scene = cuboids_test::RandomScene(dice, eye);
+        int32_t result[2];
+        Triangle drawn[2] = {triangle, triangle};
+        for (int path = 0; path < 2; ++path) {
+            ImageView target{pixels[path].data(), 3, kWidth * 3, kWidth, kHeight * rowDivisor,
+                             rowDivisor};
+            SceneParams pathScene = scene;
+            pathScene.depth = withDepth ? depth[path].data() : nullptr;
+            result[path] = path == 0 ? DrawTriangleSse2(&target, &pathScene, &drawn[path])
+                                     : DrawTriangleAvx2(&target, &pathScene, &drawn[path]);
+        }
+        ASSERT_EQ(result[0], result[1]) << "triangle " << n;
+        ASSERT_EQ(pixels[0], pixels[1]) << "triangle " << n;
+        ASSERT_EQ(0, std::memcmp(depth[0].data(), depth[1].data(), depth[0].size() * sizeof(float)))
+            << "triangle " << n;
+        ASSERT_EQ(0, std::memcmp(&drawn[0].normal, &drawn[1].normal, sizeof(Vector3)))
+            << "triangle " << n;
+    }
+}
+
+}  // namespace
