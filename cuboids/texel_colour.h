@@ -167,6 +167,16 @@ inline const uint8_t* InteriorTexelAddress(const Texture& texture, __m128i texel
 // need no test and the light no clamp. The texel bytes are turned into doubles once; their
 // differences are whole numbers and exact in double, so every sum and product is the one of
 // the plain per-channel formula.
+// Channels 0..2 (int32 lanes 0..2, each 0..255) shaded by the triangle's table, channel c in
+// byte c.
+inline int32_t TableShade(const Light& light, __m128i texel) {
+    const __m128i words = _mm_packs_epi32(texel, texel);
+    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    const uint8_t* table = light.table;
+    return static_cast<int32_t>(table[bytes & 0xFF] | (uint32_t{table[(bytes >> 8) & 0xFF]} << 8) |
+                                (uint32_t{table[(bytes >> 16) & 0xFF]} << 16));
+}
+
 #if defined(RASTER_AVX2)
 // The AVX2 form: channels 0..2 (and a fourth lane that is never written out) side by side in
 // one register of four doubles, the same operations per lane in the same order.
@@ -195,13 +205,7 @@ inline int32_t InteriorColour(const Texture& texture, const Light& light, const 
     // T = trunc(a + (b - a) * fv).
     const __m256d t = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), fv));
     __m128i texel = _mm256_cvttpd_epi32(t);
-    if (kTone == Tone::Table) {
-        const __m128i words = _mm_packs_epi32(texel, texel);
-        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-        const uint8_t* table = light.table;
-        return static_cast<int32_t>(table[bytes & 0xFF] | (uint32_t{table[(bytes >> 8) & 0xFF]} << 8) |
-                                    (uint32_t{table[(bytes >> 16) & 0xFF]} << 16));
-    }
+    if (kTone == Tone::Table) return TableShade(light, texel);
     if (kTone != Tone::None) {
         const __m256d value = _mm256_cvtepi32_pd(texel);
         const __m256d shadeP = _mm256_set1_pd(light.p);
@@ -259,14 +263,7 @@ inline int32_t InteriorColour(const Texture& texture, const Light& light, const 
     const __m128d b2 = _mm_unpackhi_pd(a2b2, a2b2);
     __m128i t01 = _mm_cvttpd_epi32(_mm_add_pd(a01, _mm_mul_pd(_mm_sub_pd(b01, a01), fv)));
     __m128i t2 = _mm_cvttpd_epi32(_mm_add_pd(a2b2, _mm_mul_pd(_mm_sub_pd(b2, a2b2), fv)));
-    if (kTone == Tone::Table) {
-        const __m128i t = _mm_unpacklo_epi64(t01, t2);
-        const __m128i words = _mm_packs_epi32(t, t);
-        const uint32_t texel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-        const uint8_t* table = light.table;
-        return static_cast<int32_t>(table[texel & 0xFF] | (uint32_t{table[(texel >> 8) & 0xFF]} << 8) |
-                                    (uint32_t{table[(texel >> 16) & 0xFF]} << 16));
-    }
+    if (kTone == Tone::Table) return TableShade(light, _mm_unpacklo_epi64(t01, t2));
     if (kTone != Tone::None) {
         t01 = ShadePair<kTone>(_mm_cvtepi32_pd(t01), light.packed[0], light.packedP);
         t2 = ShadePair<kTone>(_mm_cvtepi32_pd(t2), light.packed[1], light.packedP);

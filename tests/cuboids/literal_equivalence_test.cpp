@@ -148,43 +148,11 @@ TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
 // written normal must match.
 TEST(LiteralEquivalenceTest, RandomTriangles) {
     Dice dice(7u);
-    constexpr int32_t kWidth = 64, kHeight = 48;
-    std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * 3 * kHeight);
-    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
     for (int32_t n = 0; n < 20000; ++n) {
-        const int32_t rowDivisor = dice.Integer(1, 2);
-        const int32_t eye = dice.Integer(1, 200);
-        ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, dice.Integer(1, 2)};
-        const Triangle triangle = cuboids_test::RandomTriangle(dice, eye, &texture);
-        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
-        std::vector<float> depth(static_cast<size_t>(kWidth) * kHeight);
-        for (float& d : depth) d = dice.Uniform(-50.0f, 400.0f);
-        const bool withDepth = dice.Integer(0, 3) != 0;
-        const SceneParams scene = cuboids_test::RandomScene(dice, eye);
-
-        std::vector<uint8_t> fastPixels = pixels;
-        std::vector<float> fastDepth = depth;
-        ImageView fastTarget{fastPixels.data(), 3, kWidth * 3, kWidth, kHeight * rowDivisor,
-                             rowDivisor};
-        SceneParams fastScene = scene;
-        fastScene.depth = withDepth ? fastDepth.data() : nullptr;
-        Triangle fastTriangle = triangle;
-        const int32_t fastResult = DrawTriangle(&fastTarget, &fastScene, &fastTriangle);
-
-        ImageView plainTarget = fastTarget;
-        plainTarget.bits = pixels.data();
-        SceneParams plainScene = scene;
-        plainScene.depth = withDepth ? depth.data() : nullptr;
-        Triangle plainTriangle = triangle;
-        const int32_t plainResult = literal::DrawTriangle(&plainTarget, &plainScene, &plainTriangle);
-
-        ASSERT_EQ(fastResult, plainResult) << "triangle " << n;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            ASSERT_EQ(fastPixels[i], pixels[i]) << "triangle " << n << ", byte " << i;
-        }
-        ASSERT_EQ(0, std::memcmp(fastDepth.data(), depth.data(), depth.size() * sizeof(float)))
-            << "triangle " << n;
-        ASSERT_EQ(0, std::memcmp(&fastTriangle.normal, &plainTriangle.normal, sizeof(Vector3)))
+        const cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
+        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
+                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
             << "triangle " << n;
     }
 }

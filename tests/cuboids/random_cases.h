@@ -2,8 +2,12 @@
 // settings, triangles and scenes in every run.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "cuboids/cuboids_settings.h"
 #include "cuboids/scene_params.h"
@@ -66,6 +70,78 @@ inline SceneParams RandomScene(Dice& dice, int32_t eye) {
     return SceneParams{{dice.Uniform(-10, 10), dice.Uniform(-10, 10), dice.Uniform(-10, 10)},
                        static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF)),
                        static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3)};
+}
+
+// One single-triangle case on a 64 x 48 target: the triangle over random texels, its scene,
+// the target's row divisor, and the pixels and depth entries it starts from.
+struct TriangleCase {
+    static constexpr int32_t kWidth = 64, kHeight = 48;
+    int32_t rowDivisor;
+    ImageView texture;   // the triangle's texture when it has one
+    Triangle triangle;
+    bool withDepth;
+    SceneParams scene;   // its depth pointer is set when drawing
+    std::vector<uint8_t> pixels;
+    std::vector<float> depth;
+};
+
+inline std::vector<uint8_t> RandomTexels(Dice& dice) {
+    std::vector<uint8_t> texels(static_cast<size_t>(TriangleCase::kWidth) * 3 * TriangleCase::kHeight);
+    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    return texels;
+}
+
+inline TriangleCase RandomTriangleCase(Dice& dice, const std::vector<uint8_t>& texels) {
+    constexpr int32_t kWidth = TriangleCase::kWidth, kHeight = TriangleCase::kHeight;
+    TriangleCase c;
+    c.rowDivisor = dice.Integer(1, 2);
+    const int32_t eye = dice.Integer(1, 200);
+    c.texture = ImageView{const_cast<uint8_t*>(texels.data()), 3, kWidth * 3, kWidth, kHeight,
+                          dice.Integer(1, 2)};
+    c.triangle = RandomTriangle(dice, eye, &c.texture);
+    c.pixels.assign(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
+    c.depth.resize(static_cast<size_t>(kWidth) * kHeight);
+    for (float& d : c.depth) d = dice.Uniform(-50.0f, 400.0f);
+    c.withDepth = dice.Integer(0, 3) != 0;
+    c.scene = RandomScene(dice, eye);
+    return c;
+}
+
+// What drawing a case wrote: the result, every pixel and depth entry, and the normal.
+struct DrawnTriangle {
+    int32_t result;
+    std::vector<uint8_t> pixels;
+    std::vector<float> depth;
+    Vector3 normal;
+};
+
+// Draws the case with draw (a DrawTriangle of some implementation) on copies of its buffers.
+template <class Draw>
+DrawnTriangle DrawCase(const TriangleCase& c, Draw draw) {
+    DrawnTriangle drawn{0, c.pixels, c.depth, {}};
+    ImageView target{drawn.pixels.data(), 3, TriangleCase::kWidth * 3, TriangleCase::kWidth,
+                     TriangleCase::kHeight * c.rowDivisor, c.rowDivisor};
+    SceneParams scene = c.scene;
+    scene.depth = c.withDepth ? drawn.depth.data() : nullptr;
+    Triangle triangle = c.triangle;
+    if (triangle.texture != nullptr) triangle.texture = &c.texture;
+    drawn.result = draw(&target, &scene, &triangle);
+    drawn.normal = triangle.normal;
+    return drawn;
+}
+
+inline ::testing::AssertionResult SameDrawing(const DrawnTriangle& a, const DrawnTriangle& b) {
+    if (a.result != b.result) return ::testing::AssertionFailure() << "results differ";
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        if (a.pixels[i] != b.pixels[i]) return ::testing::AssertionFailure() << "byte " << i;
+    }
+    if (std::memcmp(a.depth.data(), b.depth.data(), a.depth.size() * sizeof(float)) != 0) {
+        return ::testing::AssertionFailure() << "depth entries differ";
+    }
+    if (std::memcmp(&a.normal, &b.normal, sizeof(Vector3)) != 0) {
+        return ::testing::AssertionFailure() << "normals differ";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace cuboids_test

@@ -100,38 +100,11 @@ TEST(VectorPathTest, RandomSettingsDrawTheSameFrames) {
 TEST(VectorPathTest, RandomTrianglesMatchWithTheirDepthAndNormal) {
     SKIP_WITHOUT_AVX2();
     Dice dice(11u);
-    constexpr int32_t kWidth = 64, kHeight = 48;
-    std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * 3 * kHeight);
-    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
     for (int32_t n = 0; n < 20000; ++n) {
-        const int32_t rowDivisor = dice.Integer(1, 2);
-        const int32_t eye = dice.Integer(1, 200);
-        const ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, dice.Integer(1, 2)};
-        const Triangle triangle = cuboids_test::RandomTriangle(dice, eye, &texture);
-        std::vector<uint8_t> pixels[2];
-        std::vector<float> depth[2];
-        pixels[0].assign(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
-        depth[0].resize(static_cast<size_t>(kWidth) * kHeight);
-        for (float& d : depth[0]) d = dice.Uniform(-50.0f, 400.0f);
-        pixels[1] = pixels[0];
-        depth[1] = depth[0];
-        const bool withDepth = dice.Integer(0, 3) != 0;
-        const SceneParams scene = cuboids_test::RandomScene(dice, eye);
-        int32_t result[2];
-        Triangle drawn[2] = {triangle, triangle};
-        for (int path = 0; path < 2; ++path) {
-            ImageView target{pixels[path].data(), 3, kWidth * 3, kWidth, kHeight * rowDivisor,
-                             rowDivisor};
-            SceneParams pathScene = scene;
-            pathScene.depth = withDepth ? depth[path].data() : nullptr;
-            result[path] = path == 0 ? DrawTriangleSse2(&target, &pathScene, &drawn[path])
-                                     : DrawTriangleAvx2(&target, &pathScene, &drawn[path]);
-        }
-        ASSERT_EQ(result[0], result[1]) << "triangle " << n;
-        ASSERT_EQ(pixels[0], pixels[1]) << "triangle " << n;
-        ASSERT_EQ(0, std::memcmp(depth[0].data(), depth[1].data(), depth[0].size() * sizeof(float)))
-            << "triangle " << n;
-        ASSERT_EQ(0, std::memcmp(&drawn[0].normal, &drawn[1].normal, sizeof(Vector3)))
+        const cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
+        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangleSse2),
+                                              cuboids_test::DrawCase(c, DrawTriangleAvx2)))
             << "triangle " << n;
     }
 }
