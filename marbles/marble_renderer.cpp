@@ -5,6 +5,8 @@
 
 #include "byte_blend.h"
 #include "core/numeric.h"
+#include "core/vector_path.h"
+#include "marble_roots.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -163,19 +165,22 @@ inline __m128i TruncToByte(__m128d v) {
 // the run's bytes: the 6 bytes of a pixel pair are the lanes (blue 0, green 0),
 // (red 0, blue 1), (green 1, red 1).
 struct PairConstants {
-    __m128d radiusSquared, radius, lightZ, impact, alpha;
+    __m128d lightZ, impact, alpha;
     __m128d marble[3], light[3];
+    double rootRadiusSquared, rootRadius;  // Q and R' for MarbleRoots*
+    bool wideRoots;                        // the roots by MarbleRootsAvx2
     explicit PairConstants(const MarbleShading& m)
-        : radiusSquared(_mm_set1_pd(m.radiusSquared)),
-          radius(_mm_set1_pd(m.radius)),
-          lightZ(_mm_set1_pd(m.light.z)),
+        : lightZ(_mm_set1_pd(m.light.z)),
           impact(_mm_set1_pd(m.impact)),
           alpha(_mm_set1_pd(m.alpha)),
           marble{_mm_set_pd(m.marble[1], m.marble[0]), _mm_set_pd(m.marble[0], m.marble[2]),
                  _mm_set_pd(m.marble[2], m.marble[1])},
           light{_mm_set_pd(m.lightColour[1], m.lightColour[0]),
                 _mm_set_pd(m.lightColour[0], m.lightColour[2]),
-                _mm_set_pd(m.lightColour[2], m.lightColour[1])} {}
+                _mm_set_pd(m.lightColour[2], m.lightColour[1])},
+          rootRadiusSquared(m.radiusSquared),
+          rootRadius(m.radius),
+          wideRoots(ActiveVectorPath() == VectorPath::Avx2) {}
 };
 
 // The light cosine of each pixel pair and, for the exponents 1 to 3, the shading term itself
@@ -186,18 +191,15 @@ inline void CosineStage(const PairConstants& c, const double* dxSquared, const d
                         double dySquared, double normalY, int32_t count, double* term,
                         double* litSide) {
     const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d radiusSquared = c.radiusSquared, radius = c.radius, lightZ = c.lightZ;
+    const __m128d lightZ = c.lightZ;
     const __m128d impact = c.impact;
-    const __m128d rowSquared = _mm_set1_pd(dySquared);
     const __m128d rowTerm = _mm_set1_pd(normalY);
     // The root and the division first, in a loop of their own: its short bodies let many
     // pairs wait for the divider at once, which a body with the whole chain does not.
-    for (int32_t k = 0; k < count; k += 2) {
-        const __m128d q =
-            _mm_sub_pd(radiusSquared, _mm_add_pd(_mm_loadu_pd(dxSquared + k), rowSquared));
-        // h = sqrt(q) for q >= 0, -sqrt(-q) below: the root of |q| with the sign of q.
-        const __m128d h = _mm_or_pd(_mm_sqrt_pd(_mm_andnot_pd(signBit, q)), _mm_and_pd(signBit, q));
-        _mm_store_pd(term + k, _mm_div_pd(h, radius));
+    if (c.wideRoots) {
+        MarbleRootsAvx2(dxSquared, dySquared, c.rootRadiusSquared, c.rootRadius, count, term);
+    } else {
+        MarbleRootsSse2(dxSquared, dySquared, c.rootRadiusSquared, c.rootRadius, count, term);
     }
     for (int32_t k = 0; k < count; k += 2) {
         const __m128d normalZ = RoundToFloat(_mm_load_pd(term + k));
