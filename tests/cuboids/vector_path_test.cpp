@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/vector_path.h"
+#include "common/vector_path_limit.h"
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/triangle_rasterizer.h"
 #include "frame_fixture.h"
@@ -17,19 +17,12 @@ namespace {
 using cuboids_test::Dice;
 using cuboids_test::FrameSet;
 
-// Restores the widest supported path when a test ends.
-struct PathLimit {
-    explicit PathLimit(VectorPath widest) { LimitVectorPath(widest); }
-    ~PathLimit() { LimitVectorPath(VectorPath::Avx2); }
-};
 
-#define SKIP_WITHOUT_AVX2()                                                      \
-    if (SupportedVectorPath() != VectorPath::Avx2) GTEST_SKIP() << "no AVX2 here"
 
 // The output bytes (with guards) of one frame drawn on the given path, and its result.
 std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int32_t halfHeight,
                               float progress, CuboidsSettings settings, int32_t* result) {
-    const PathLimit limit(path);
+    const VectorPathLimit limit(path);
     EXPECT_EQ(path, ActiveVectorPath());
     FrameSet frames(width, rows);
     const EffectRequest request = frames.Request(&settings, progress);

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/vector_path.h"
+#include "common/vector_path_limit.h"
 #include "marble_roots.h"
 #include "marbles_frame.h"
 #include "marbles_test_frames.h"
@@ -15,14 +15,7 @@
 
 namespace {
 
-#define SKIP_WITHOUT_AVX2()                                                      \
-    if (SupportedVectorPath() != VectorPath::Avx2) GTEST_SKIP() << "no AVX2 here"
 
-// Restores the widest supported path when a test ends.
-struct PathLimit {
-    explicit PathLimit(VectorPath widest) { LimitVectorPath(widest); }
-    ~PathLimit() { LimitVectorPath(VectorPath::Avx2); }
-};
 
 // Runs of every length up to the renderer's 256 columns, with heights inside and outside the
 // radius, zeros of both signs, infinities and not-a-numbers among the column values.
@@ -55,7 +48,7 @@ TEST(MarblesVectorPathTest, RootsMatchBitForBit) {
     std::vector<uint8_t> output[2];
     int32_t result[2];
     for (int path = 0; path < 2; ++path) {
-        const PathLimit limit(path == 0 ? VectorPath::Sse2 : VectorPath::Avx2);
+        const VectorPathLimit limit(path == 0 ? VectorPath::Sse2 : VectorPath::Avx2);
         TestFrames frames = MakeTestFrames(width, rows, 3);
         const FrameSetup setup = MakeFrameSetup(frames, progress, &settings, halfHeight);
         result[path] = RenderMarblesFrame(setup, settings);
