@@ -18,8 +18,9 @@
 // (z + y) + x rounded to float, the power by square-and-multiply, then truncation and
 // clamping. Work that depends only on the column or the row is done once per column or row,
 // and only the covered run of each row is visited. The SSE2 path computes two pixels at a time
-// with the same IEEE operations, so it stores the same bytes; a blend whose double sum is exact
-// is done in whole numbers instead (byte_blend.h), which gives the same truncation.
+// with the same IEEE operations, so it stores the same bytes (the roots and divisions four at a
+// time where the processor has AVX2, marble_roots.h); a blend whose double sum is exact is done
+// in whole numbers instead (byte_blend.h), which gives the same truncation.
 
 namespace {
 
