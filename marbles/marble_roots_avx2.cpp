@@ -26,3 +26,56 @@ __attribute__((target("avx2"))) void MarbleRootsAvx2(const double* dxSquared, do
         _mm_storeu_pd(term + k, _mm_div_pd(h, _mm256_castpd256_pd128(divisor)));
     }
 }
+
+namespace {
+
+// Both halves of each lane rounded to float and back, as a store into a float variable does.
+__attribute__((target("avx2"))) inline __m256d RoundToFloat(__m256d v) {
+    return _mm256_cvtps_pd(_mm256_cvtpd_ps(v));
+}
+
+template <int32_t kGloss>
+__attribute__((target("avx2"))) void Cosines(const double* normalX, double normalY, double lightZ,
+                                             double impact, int32_t count, double* term,
+                                             double* litSide) {
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    const __m256d z = _mm256_set1_pd(lightZ), weight = _mm256_set1_pd(impact);
+    const __m256d rowTerm = _mm256_set1_pd(normalY);
+    // Pairs as the SSE2 form takes them: count rounded up to even, in blocks of four and a pair.
+    const int32_t lanes = (count + 1) & ~1;
+    for (int32_t k = 0; k < lanes; k += 4) {
+        const bool pair = k + 4 > lanes;
+        const __m256d height = pair ? _mm256_castpd128_pd256(_mm_loadu_pd(term + k))
+                                    : _mm256_loadu_pd(term + k);
+        const __m256d column = pair ? _mm256_castpd128_pd256(_mm_loadu_pd(normalX + k))
+                                    : _mm256_loadu_pd(normalX + k);
+        const __m256d normalZ = RoundToFloat(height);
+        const __m256d cosine =
+            RoundToFloat(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(normalZ, z), rowTerm), column));
+        const __m256d lit = _mm256_cmp_pd(cosine, _mm256_setzero_pd(), _CMP_GE_OQ);
+        const __m256d base =
+            _mm256_xor_pd(_mm256_mul_pd(cosine, weight), _mm256_andnot_pd(lit, signBit));
+        __m256d e = base;
+        if (kGloss == 2) e = _mm256_mul_pd(base, base);
+        if (kGloss == 3) e = _mm256_mul_pd(base, _mm256_mul_pd(base, base));
+        if (pair) {
+            _mm_storeu_pd(litSide + k, _mm256_castpd256_pd128(lit));
+            _mm_storeu_pd(term + k, _mm256_castpd256_pd128(e));
+        } else {
+            _mm256_storeu_pd(litSide + k, lit);
+            _mm256_storeu_pd(term + k, e);
+        }
+    }
+}
+
+}  // namespace
+
+void MarbleCosinesAvx2(const double* normalX, double normalY, double lightZ, double impact,
+                       int32_t gloss, int32_t count, double* term, double* litSide) {
+    switch (gloss) {
+        case 1: Cosines<1>(normalX, normalY, lightZ, impact, count, term, litSide); break;
+        case 2: Cosines<2>(normalX, normalY, lightZ, impact, count, term, litSide); break;
+        case 3: Cosines<3>(normalX, normalY, lightZ, impact, count, term, litSide); break;
+        default: Cosines<0>(normalX, normalY, lightZ, impact, count, term, litSide); break;
+    }
+}

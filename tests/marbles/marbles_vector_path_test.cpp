@@ -1,5 +1,5 @@
-// The AVX2 marble roots against the SSE2 ones on a machine that has both: the same bits for
-// every column value, and the same bytes for many whole frames rendered on each path.
+// The AVX2 marble roots and cosines against the SSE2 ones on a machine that has both: the same
+// bits for every column value, and the same bytes for many whole frames rendered on each path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +39,39 @@ TEST(MarblesVectorPathTest, RootsMatchBitForBit) {
             MarbleRootsAvx2(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
             ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
                 << "count " << count << " trial " << trial;
+        }
+    }
+}
+
+// The cosine stage after the roots, for every gloss form, over heights of both signs and
+// special values, with column terms that put the cosine on either side of zero.
+TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
+    SKIP_WITHOUT_AVX2();
+    SettingsGenerator random{0xBEEFu};
+    const double specials[] = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 1e-310};
+    for (int32_t count = 1; count <= 256; ++count) {
+        for (int32_t gloss = -2; gloss <= 5; ++gloss) {
+            std::vector<double> heights(count + 1), normalX(count + 1);
+            for (double& h : heights) {
+                // Heights with more bits than a float holds, as the roots give them.
+                h = random.OneIn(16) ? specials[random.Whole(0, 5)] : random.Uniform(-1.2f, 1.2f) / 3.0;
+            }
+            for (double& x : normalX) x = random.Uniform(-0.8f, 0.8f) / 7.0;
+            const double normalY = random.Uniform(-0.5f, 0.5f);
+            const double lightZ = random.Uniform(-1.0f, 1.0f);
+            const double impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
+            std::vector<double> narrowTerm = heights, wideTerm = heights;
+            std::vector<double> narrowLit(count + 1, 7.0), wideLit(count + 1, 7.0);
+            MarbleCosinesSse2(normalX.data(), normalY, lightZ, impact, gloss, count,
+                              narrowTerm.data(), narrowLit.data());
+            MarbleCosinesAvx2(normalX.data(), normalY, lightZ, impact, gloss, count,
+                              wideTerm.data(), wideLit.data());
+            ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
+                << "count " << count << " gloss " << gloss;
+            ASSERT_EQ(0, std::memcmp(narrowLit.data(), wideLit.data(), wideLit.size() * sizeof(double)))
+                << "count " << count << " gloss " << gloss;
         }
     }
 }
