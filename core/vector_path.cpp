@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -17,10 +15,6 @@ uint64_t EnabledExtendedState() {
 }
 
 VectorPath AskProcessor() {
-    // Tools that emulate the processor (valgrind 3.19 lacks some AVX encodings) can ask for the
-    // baseline; the pixels are the same on either path.
-    const char* asked = std::getenv("VFX_VECTOR_PATH");
-    if (asked != nullptr && std::strcmp(asked, "sse2") == 0) return VectorPath::Sse2;
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return VectorPath::Sse2;
     const bool osSavesState = (ecx & bit_OSXSAVE) != 0;

@@ -5,8 +5,7 @@
 enum class VectorPath { Sse2, Avx2 };
 
 // Avx2 when cpuid reports AVX2 and AVX, and xgetbv shows the operating system saving the
-// vector registers' upper halves; Sse2 otherwise, or when the environment variable
-// VFX_VECTOR_PATH is "sse2". Asked once.
+// vector registers' upper halves; Sse2 otherwise. Asked once.
 VectorPath SupportedVectorPath();
 
 // The path in use: the supported one, unless LimitVectorPath asked for less.
