@@ -4,11 +4,16 @@
 #include <cstring>
 
 #include "core/numeric.h"
+#include "core/percent.h"
+#include "marbles_settings.h"
+
+float SmallestDialogMarbleSize() { return PercentToFraction(kMarblesSizePositions.minimum); }
 
 MarbleGrid LayOutMarbleGrid(int32_t width, int32_t height, float size) {
     MarbleGrid grid;
     grid.diameter = static_cast<float>(width * static_cast<double>(size));
     if (!(grid.diameter > 0.0f)) grid.diameter = 1.0f;
+    if (!(size >= SmallestDialogMarbleSize()) && grid.diameter < 1.0f) grid.diameter = 1.0f;
     grid.radius = static_cast<float>(grid.diameter * 0.5);
     grid.columns = TruncToInt32(width / static_cast<double>(grid.diameter));
     grid.rows = TruncToInt32(height / static_cast<double>(grid.diameter));
