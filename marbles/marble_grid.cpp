@@ -18,6 +18,14 @@ MarbleGrid LayOutMarbleGrid(int32_t width, int32_t height, float size) {
     grid.columns = TruncToInt32(width / static_cast<double>(grid.diameter));
     grid.rows = TruncToInt32(height / static_cast<double>(grid.diameter));
     grid.count = static_cast<int64_t>(grid.columns) * grid.rows;
+    // A marble's box clamped to a space one column wide or one row high is a single column or
+    // row, and such a marble draws nothing: the grid is left empty (the frame is the same),
+    // which keeps the cost of a narrow rectangle bounded. A grid over the limit still counts
+    // in full, so the frame is declined as before.
+    if ((width < 2 || height < 2) && grid.count <= kMaxMarbleCount) {
+        grid.columns = grid.rows = 0;
+        grid.count = 0;
+    }
     return grid;
 }
 

@@ -20,7 +20,7 @@ struct MarbleGrid {
     float radius;     // R = D / 2
     int32_t columns;  // trunc(width / D)
     int32_t rows;     // trunc(height / D)
-    int64_t count;    // columns * rows
+    int64_t count;    // columns * rows; 0 (no columns or rows) when no marble could draw a pixel
 };
 
 // The grid of a render space width x height (both positive) for a marble size given as a

@@ -21,8 +21,19 @@ struct FuzzHeader {
 #pragma pack(pop)
 
 constexpr int32_t kFuzzMaxSide = 320;
-// A frame at kFuzzMaxSide or below must take at most this long.
+// A frame at kFuzzMaxSide or below must take at most a second in a release build; the
+// sanitizers and the fuzzer's coverage feedback make the same work about three times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kFuzzFrameSeconds = 3.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kFuzzFrameSeconds = 3.0;
+#else
 constexpr double kFuzzFrameSeconds = 1.0;
+#endif
+#else
+constexpr double kFuzzFrameSeconds = 1.0;
+#endif
 
 // Supplied per effect (fuzz_cuboids.cpp, fuzz_marbles.cpp).
 extern const int32_t kFuzzPresetCount;

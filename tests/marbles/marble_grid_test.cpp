@@ -77,6 +77,7 @@ TEST(MarbleGridTest, EverySizeTheDialogSetsKeepsThePlainLayout) {
                 if (!(diameter > 0.0f)) diameter = 1.0f;
                 const MarbleGrid grid = LayOutMarbleGrid(width, height, size);
                 ASSERT_EQ(grid.diameter, diameter) << width << "x" << height << " at " << position;
+                if (width < 2 || height < 2) continue;  // no marble draws there (below)
                 ASSERT_EQ(grid.columns, TruncToInt32(width / static_cast<double>(diameter)));
                 ASSERT_EQ(grid.rows, TruncToInt32(height / static_cast<double>(diameter)));
             }
@@ -162,3 +163,22 @@ TEST(MarbleGridTest, OnePixelCellsTakeTheirPixel) {
 }
 
 }  // namespace
+
+TEST(MarbleGridTest, OneColumnOrOneRowHasNoMarblesUnlessOverTheLimit) {
+    struct Case {
+        int32_t width, height;
+        float size;
+        int64_t count;
+    };
+    const Case cases[] = {
+        {1, 640, 0.01f, 0},        // would be 100 x 64000 sub-pixel marbles, none drawing
+        {320, 1, 0.01f, 0},
+        {1, 1, 0.5f, 0},
+        {2, 640, 0.01f, int64_t{100} * 32000},  // two columns: marbles draw
+        {1, 1 << 30, 0.01f, int64_t{100} * INT32_MAX},  // over the limit: declined as before
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LayOutMarbleGrid(c.width, c.height, c.size).count, c.count)
+            << c.width << "x" << c.height;
+    }
+}

@@ -251,4 +251,22 @@ TEST(MarblesEquivalenceTest, SizesBelowTheDialogsSmallestOnSmallRectangles) {
     }
 }
 
+TEST(MarblesEquivalenceTest, OneColumnOrOneRowRectangles) {
+    // No marble draws on such a rectangle; the frame path lays out none.
+    const FrameCase cases[] = {
+        {9, 30, 4, 0, 1, 30, false},
+        {30, 9, 0, 4, 30, 1, false},
+        {30, 9, 2, 3, 2, 1, true},  // one stored row, two render rows
+    };
+    for (const FrameCase& c : cases) {
+        for (float size : {0.2f, 0.5f, 0.0f}) {
+            MarblesSettings settings = Preset(1);
+            settings.size = size;
+            for (float progress : {0.1f, 0.5f, 0.95f}) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 5)) << size;
+            }
+        }
+    }
+}
+
 }  // namespace
