@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/host_records.h"
+#include "common/effect_request.h"
 #include "core/frame_request.h"
+#include "core/host_records.h"
 #include "foreign_call.h"
 #include "pe32_module.h"
 #include "win32_replacements.h"
@@ -36,16 +37,8 @@ bool CallExports(const Pe32Module& module) {
     std::vector<uint8_t> output(FrameStride(width) * rows, 1), from(output.size(), 2), to(output.size(), 3);
     BITMAPINFOHEADER header{};
     header.biWidth = width;
-    EffectRequest request{};
-    request.header = &header;
-    request.outputBits = output.data();
-    request.fromBits = from.data();
-    request.toBits = to.data();
-    request.progress = 0.4f;
-    request.rectWidth = width;
-    request.rectHeight = rows;
-    request.settings = record.data();
-    request.requestKind = 2;
+    EffectRequest request = MakeEffectRequest(&header, output.data(), from.data(), to.data(),
+                                              record.data(), 0.4f, {0, 0, width, rows}, 2);
     const uint32_t applyArgs[3] = {2, Word(&request), 0};
     const uint32_t drawn = CallForeign(FindPe32Export(module.image, "vxDLLApplyEffect"), applyArgs, 3, 12, &kept);
     return allKept && kept && drawn == 1;
