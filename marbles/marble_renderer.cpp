@@ -56,16 +56,10 @@ struct MarbleShading {
 // A pixel counts when its distance from the projected centre, truncated, does not exceed the
 // truncated radius T; pixels just outside the exact circle therefore still count. The root is
 // monotone, so that holds exactly for squared distances below the smallest one whose root
-// reaches T + 1 (a not-a-number distance truncates to 0 and counts).
+// reaches T + 1 (a not-a-number distance truncates to 0 and counts). The search steps through
+// doubles in our own code and is bounded, so it ends whatever state the floating-point unit is in.
 double CoverageLimit(int32_t radiusWhole) {
-    const double reach = static_cast<double>(radiusWhole) + 1.0;
-    double limit = reach * reach;
-    while (!(std::sqrt(limit) >= reach)) limit = std::nextafter(limit, HUGE_VAL);
-    for (;;) {
-        const double below = std::nextafter(limit, 0.0);
-        if (!(std::sqrt(below) >= reach)) return limit;
-        limit = below;
-    }
+    return SmallestDoubleWithRootAtLeast(static_cast<double>(radiusWhole) + 1.0);
 }
 
 // dxSquared holds the squared column offsets of the columns x0, x0 + 1, ...

@@ -129,6 +129,7 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
     // 4. Grid.
     float D = static_cast<float>(W * static_cast<double>(settings.size));
     if (!(D > 0)) D = 1;
+    if (!(settings.size >= 0.01f) && D < 1) D = 1;  // below the dialog's smallest size
     const float R = static_cast<float>(D * 0.5);
     const int32_t cols = TruncToInt32(W / static_cast<double>(D));
     const int32_t rows = TruncToInt32(H / static_cast<double>(D));

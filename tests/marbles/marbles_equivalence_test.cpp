@@ -259,3 +259,43 @@ TEST(MarblesEquivalenceTest, ExtremeWholeNumberFieldsAndProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarblesEquivalenceTest, SizesBelowTheDialogsSmallestOnSmallRectangles) {
+    // Marbles of less than a pixel are drawn a pixel across; the dialog's smallest size on a
+    // rectangle narrower than 100 pixels keeps its sub-pixel marbles.
+    const FrameCase cases[] = {
+        {29, 17, 0, 0, 29, 17, false},
+        {31, 22, 3, 2, 23, 17, true},
+    };
+    for (const FrameCase& c : cases) {
+        for (float size : {0.000447f, 0.009f, 1e-30f, 0.01f, 0.02f}) {
+            MarblesSettings settings = Preset(2);
+            settings.size = size;
+            for (float progress : {0.3f, 0.7f}) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 3)) << size;
+            }
+        }
+    }
+}
+
+TEST(MarblesEquivalenceTest, OneColumnOrOneRowRectangles) {
+    // No marble draws on such a rectangle; the frame path lays out none.
+    const FrameCase cases[] = {
+        {9, 30, 4, 0, 1, 30, false},
+        {30, 9, 0, 4, 30, 1, false},
+        {30, 9, 2, 3, 2, 1, true},  // one stored row, two render rows
+    };
+    for (const FrameCase& c : cases) {
+        for (float size : {0.2f, 0.5f, 0.0f}) {
+            MarblesSettings settings = Preset(1);
+            settings.size = size;
+            for (float progress : {0.1f, 0.5f, 0.95f}) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 5)) << size;
+            }
+        }
+    }
+}
+
+}  // namespace

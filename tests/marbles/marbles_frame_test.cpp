@@ -184,11 +184,13 @@ TEST(MarblesFrameTest, DeclinedRequestsWriteNothing) {
         {"negative height", 2, true, 64, 64, -3, 0.1f, 1},
         // 100000 x 50000 pixels: more than 2^31; declined before any pixel is touched.
         {"area beyond 32 bits", 2, true, 100000, 100000, 50000, 0.1f, 0},
-        // A tiny positive size asks for more marbles than any frame may have.
-        {"too many marbles", 2, true, 64, 64, 48, 1e-30f, 0},
+        // The dialog's smallest size on a one-pixel-wide, tall rectangle asks for 100 x 17
+        // million marbles: more than any frame may have.
+        {"too many marbles", 2, true, 1, 1, 170000, 0.01f, 0},
     };
     for (const Case& c : cases) {
-        TestFrames frames = MakeTestFrames(64, 48, 1);
+        TestFrames frames = c.rectWidth == 1 ? MakeTestFrames(1, c.rectHeight, 1)
+                                             : MakeTestFrames(64, 48, 1);
         frames.header.biWidth = c.biWidth;
         MarblesSettings settings = Preset(0);
         settings.size = c.size;
