@@ -1,9 +1,15 @@
 #include "host_test_util.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,12 +28,6 @@ extern "C" {
 
 namespace {
 
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -37,16 +37,49 @@ std::string ReadText(const std::string& path) {
 
 }  // namespace
 
-RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments) {
-    std::string command = "cd " + Quote(folder) + " && " + Quote(VFXHOST_PATH);
-    for (const std::string& argument : arguments) command += " " + Quote(argument);
-    const std::string out = folder + "/.stdout", err = folder + "/.stderr";
-    command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(out), ReadText(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
+RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
+                      long fileBytes) {
+    RunningHost host{0, folder + "/.stdout", folder + "/.stderr"};
+    std::vector<std::string> words = {VFXHOST_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    host.pid = fork();
+    if (host.pid < 0) throw std::runtime_error("cannot start vfxhost");
+    if (host.pid == 0) {  // only calls safe between fork and exec
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(host.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(host.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (fileBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(fileBytes), static_cast<rlim_t>(fileBytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return host;
+}
+
+RunResult WaitHost(const RunningHost& host) {
+    int raw = 0;
+    rusage usage{};
+    while (wait4(host.pid, &raw, 0, &usage) < 0 && errno == EINTR) {
+    }
+    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(host.outPath),
+                     ReadText(host.errPath), usage.ru_maxrss};
+    std::remove(host.outPath.c_str());
+    std::remove(host.errPath.c_str());
     return result;
+}
+
+RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments) {
+    return WaitHost(StartHost(folder, arguments));
 }
 
 ScratchFolder::ScratchFolder() {

@@ -9,10 +9,24 @@
 #include "frame.h"
 
 struct RunResult {
-    int status;
+    int status;  // the exit status; -1 when ended by a signal
     std::string out;
     std::string err;
+    long peakKilobytes;  // the program's peak resident size
 };
+
+// vfxhost started with the arguments in folder (its working directory), stdin from /dev/null.
+struct RunningHost {
+    int pid;
+    std::string outPath, errPath;
+};
+
+// Starts vfxhost; fileBytes > 0 limits the size of every file it writes, as a full disk would.
+RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
+                      long fileBytes = 0);
+
+// Waits for the program to end.
+RunResult WaitHost(const RunningHost& host);
 
 // Runs vfxhost with the arguments in folder (its working directory).
 RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments);
