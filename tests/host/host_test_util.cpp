@@ -22,6 +22,8 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 #include "media_reader.h"
@@ -202,4 +204,64 @@ std::vector<uint8_t> EncodeJpeg(const Frame& frame) {
     av_frame_free(&picture);
     avcodec_free_context(&context);
     return bytes;
+}
+
+void WriteClip(const std::string& path, int32_t width, int32_t height, int32_t count,
+               int32_t timeScale, const std::vector<int64_t>& stamps) {
+    av_log_set_level(AV_LOG_ERROR);
+    AVFormatContext* muxer = nullptr;
+    avformat_alloc_output_context2(&muxer, nullptr, "mp4", path.c_str());
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->width = width;
+    context->height = height;
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->time_base = AVRational{1, timeScale};
+    av_opt_set(context->priv_data, "preset", "ultrafast", 0);
+    context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(context, codec, nullptr) < 0) throw std::runtime_error("no libx264 encoder");
+    AVStream* stream = avformat_new_stream(muxer, nullptr);
+    stream->time_base = context->time_base;
+    avcodec_parameters_from_context(stream->codecpar, context);
+    if (avio_open(&muxer->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(muxer, nullptr) < 0) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    AVFrame* picture = av_frame_alloc();
+    picture->width = width;
+    picture->height = height;
+    picture->format = AV_PIX_FMT_YUV420P;
+    av_frame_get_buffer(picture, 0);
+    SwsContext* scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height,
+                                        AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_packet(context, packet) == 0) {
+            if (packet->duration == 0) packet->duration = 1;  // the last frame lasts too
+            av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            av_interleaved_write_frame(muxer, packet);
+        }
+    };
+    for (int32_t i = 0; i <= count; ++i) {
+        if (i == count) {
+            avcodec_send_frame(context, nullptr);
+        } else {
+            const Frame frame = PatternFrame(width, height, i);
+            const uint8_t* source[4] = {PictureRow(frame, 0), nullptr, nullptr, nullptr};
+            const int stride[4] = {-frame.stride, 0, 0, 0};
+            av_frame_make_writable(picture);
+            sws_scale(scaler, source, stride, 0, height, picture->data, picture->linesize);
+            picture->pts = stamps.empty() ? i : stamps[static_cast<size_t>(i)];
+            avcodec_send_frame(context, picture);
+        }
+        drain();
+    }
+    av_write_trailer(muxer);
+    avio_closep(&muxer->pb);
+    av_packet_free(&packet);
+    sws_freeContext(scaler);
+    av_frame_free(&picture);
+    avcodec_free_context(&context);
+    avformat_free_context(muxer);
 }

@@ -68,5 +68,10 @@ Frame PatternFrame(int32_t width, int32_t height, int32_t seed);
 // The frame as a JPEG file (full-range YUV 4:2:0, high quality), encoded with FFmpeg.
 std::vector<uint8_t> EncodeJpeg(const Frame& frame);
 
+// An H.264 MP4 clip of count pattern frames of width x height, frame i stamped
+// stamps[i] in units of 1/timeScale seconds; stamps empty: one frame every 1/timeScale s.
+void WriteClip(const std::string& path, int32_t width, int32_t height, int32_t count,
+               int32_t timeScale, const std::vector<int64_t>& stamps = {});
+
 // Pixel (x, t) with t counted from the top, as {blue, green, red}.
 const uint8_t* PixelFromTop(const Frame& frame, int32_t x, int32_t t);
