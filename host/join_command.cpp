@@ -144,18 +144,22 @@ int RunJoin(const CommandLine& line) {
 
     const VideoSettings video = MakeVideoSettings(line, width, height, rateNum, rateDen);
     OutputSink sink;
-    OpenOutputSink(sink, kind, line.output, video, 0);
+    OpenOutputSink(sink, kind, line.output, video, 0, 0);
 
     const int32_t threads = WorkerCount(line.threads);
     RenderQueue queue(effect.plugin, geometry, effect.settings, threads);
-    ProgressBar bar = StartProgress(overlap, "joining", line.quiet);
-    OrderedRender render{queue, sink, bar, 0, 2 * static_cast<int64_t>(threads), {}};
     double readSeconds = 0;
-    JoinFrames(line, plan, render, geometry.fields != FieldOrder::None, &readSeconds);
-    EndProgress(bar);
+    const int32_t passes = OutputPasses(sink);
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        ProgressBar bar = StartProgress(overlap, PassName(pass, passes), line.quiet);
+        OrderedRender render{queue, sink, bar, 0, 2 * static_cast<int64_t>(threads), {}};
+        JoinFrames(line, plan, render, geometry.fields != FieldOrder::None, &readSeconds);
+        EndProgress(bar);
+        if (pass + 1 < passes) EndOutputPass(sink);
+    }
     FinishOutputSink(sink);
     const double total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintTiming(line, sink.written, overlap, width, height, total, readSeconds, queue, sink);
+    PrintTiming(line, sink.written, overlap * passes, width, height, total, readSeconds, queue, sink);
     return 0;
 }

@@ -98,22 +98,26 @@ int RunRender(const CommandLine& line) {
 
     const VideoSettings video = MakeVideoSettings(line, width, height, line.rateNum, line.rateDen);
     OutputSink sink;
-    OpenOutputSink(sink, kind, line.output, video, line.sheetColumns);
+    OpenOutputSink(sink, kind, line.output, video, line.sheetColumns, count);
     const double readSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const int32_t threads = WorkerCount(line.threads);
     RenderQueue queue(effect.plugin, geometry, effect.settings, threads);
-    ProgressBar bar = StartProgress(count, "rendering", line.quiet);
-    OrderedRender render{queue, sink, bar, 0, 2 * static_cast<int64_t>(threads), {}};
-    for (int64_t k = 0; k < count; ++k) {
-        SubmitFrame(render, RenderJob{from, to, {progress[k][0], progress[k][1]}});
+    const int32_t passes = OutputPasses(sink);
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        ProgressBar bar = StartProgress(count, PassName(pass, passes), line.quiet);
+        OrderedRender render{queue, sink, bar, 0, 2 * static_cast<int64_t>(threads), {}};
+        for (int64_t k = 0; k < count; ++k) {
+            SubmitFrame(render, RenderJob{from, to, {progress[k][0], progress[k][1]}});
+        }
+        WriteFinishedFrames(render, true);
+        EndProgress(bar);
+        if (pass + 1 < passes) EndOutputPass(sink);
     }
-    WriteFinishedFrames(render, true);
-    EndProgress(bar);
     FinishOutputSink(sink);
     const double total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintTiming(line, count, count, width, height, total, readSeconds, queue, sink);
+    PrintTiming(line, count, count * passes, width, height, total, readSeconds, queue, sink);
     return 0;
 }
