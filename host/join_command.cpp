@@ -8,6 +8,7 @@
 #include "clip_source.h"
 #include "commands.h"
 #include "host_error.h"
+#include "run_limits.h"
 #include "run_setup.h"
 
 namespace {
@@ -142,17 +143,17 @@ int RunJoin(const CommandLine& line) {
     if (plan.planA.outputFrames < overlap) FailShort(plan.a, plan.planA.outputFrames, overlap);
     if (plan.planB.outputFrames < overlap) FailShort(plan.b, plan.planB.outputFrames, overlap);
 
+    const RunLimits limits = PlanRunLimits(kind, line.output, width, height, line.threads, 0, 0);
     const VideoSettings video = MakeVideoSettings(line, width, height, rateNum, rateDen);
     OutputSink sink;
     OpenOutputSink(sink, kind, line.output, video, 0, 0);
 
-    const int32_t threads = WorkerCount(line.threads);
-    RenderQueue queue(effect.plugin, geometry, effect.settings, threads);
+    RenderQueue queue(effect.plugin, geometry, effect.settings, limits.threads);
     double readSeconds = 0;
     const int32_t passes = OutputPasses(sink);
     for (int32_t pass = 0; pass < passes; ++pass) {
         ProgressBar bar = StartProgress(overlap, PassName(pass, passes), line.quiet);
-        OrderedRender render{queue, sink, bar, 0, 2 * static_cast<int64_t>(threads), {}};
+        OrderedRender render{queue, sink, bar, 0, limits.framesInFlight, {}};
         JoinFrames(line, plan, render, geometry.fields != FieldOrder::None, &readSeconds);
         EndProgress(bar);
         if (pass + 1 < passes) EndOutputPass(sink);

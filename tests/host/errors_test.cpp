@@ -2,6 +2,7 @@
 // left behind, complete-looking or partial.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 #include "host_test_util.h"
@@ -15,6 +16,7 @@ struct ErrorCase {
     std::vector<std::string> arguments;
     int status;
     const char* message;  // part of the error line
+    long memoryBytes = 0;  // the memory the program may use, when limited
 };
 // Cases print as their names, so that test names stay the same from run to run.
 void PrintTo(const ErrorCase& testCase, std::ostream* out) { *out << testCase.name; }
@@ -33,7 +35,9 @@ TEST_P(BadInput, FailsWithOneLineAndLeavesNoOutput) {
     WriteWholeFile(folder.Path("foreign.bin"), std::vector<uint8_t>(8, 0));
     const std::vector<std::string> before = folder.Files();
 
-    const RunResult run = RunHost(folder.path, c.arguments);
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = RunHost(folder.path, c.arguments, HostLimits{0, c.memoryBytes});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // up front
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("vfxhost: ", 0), 0u) << run.err;
@@ -73,6 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "interlaced MP4 output needs a height that is a multiple of 4"},
         ErrorCase{"unknownPlugin", {"render", "-e", "sparkles", "-o", "o.gif"}, 1, "no plug-in named 'sparkles'"},
         ErrorCase{"missingPluginFile", {"info", "./nowhere.so"}, 1, "nowhere.so"},
+        // Sizes that cannot be written fail before any picture is drawn.
+        ErrorCase{"gifTooLarge", {"render", "--size", "16384x16384", "-o", "o.gif"}, 1,
+                  "cannot write o.gif: 16384x16384 frames are larger than FFmpeg takes"},
+        ErrorCase{"mp4TooLarge", {"render", "a.png", "b.png", "--scale", "--size", "16000x16000", "-o", "o.mp4"}, 1,
+                  "cannot write o.mp4: H.264 frames hold at most 139264 macroblocks (e.g. 8192x4320); "
+                  "16000x16000 needs 1000000"},
+        ErrorCase{"sheetTooLarge", {"render", "--size", "16000x9000", "-n", "40", "-o", "s.png"}, 1,
+                  "the contact sheet of 40 frames (113376x59806) is larger than FFmpeg takes"},
+        ErrorCase{"framesBeyondMemory", {"render", "--size", "8000x8000", "-o", "f%d.png"}, 1,
+                  "8000x8000 frames take 184 MB each and a run holds at least 1282 MB, more than the 1024 MB",
+                  1L << 30},
         ErrorCase{"onePicture", {"render", "a.png", "-o", "o.gif"}, 2, "two pictures"},
         ErrorCase{"clipShorterThanOverlap", {"join", "a.png", "b.png", "--still", "0.2", "-o", "o.mp4"}, 1,
                   "a.png is shorter (5 frames) than the overlap (25 frames)"},

@@ -40,7 +40,7 @@ std::string ReadText(const std::string& path) {
 }  // namespace
 
 RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
-                      long fileBytes) {
+                      HostLimits limits) {
     RunningHost host{0, folder + "/.stdout", folder + "/.stderr"};
     std::vector<std::string> words = {VFXHOST_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -57,10 +57,14 @@ RunningHost StartHost(const std::string& folder, const std::vector<std::string>&
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        if (fileBytes > 0) {
-            const rlimit limit{static_cast<rlim_t>(fileBytes), static_cast<rlim_t>(fileBytes)};
+        if (limits.fileBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(limits.fileBytes), static_cast<rlim_t>(limits.fileBytes)};
             setrlimit(RLIMIT_FSIZE, &limit);
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        }
+        if (limits.dataBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(limits.dataBytes), static_cast<rlim_t>(limits.dataBytes)};
+            setrlimit(RLIMIT_DATA, &limit);
         }
         execv(argv[0], argv.data());
         _exit(127);
@@ -80,8 +84,9 @@ RunResult WaitHost(const RunningHost& host) {
     return result;
 }
 
-RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments) {
-    return WaitHost(StartHost(folder, arguments));
+RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
+                  HostLimits limits) {
+    return WaitHost(StartHost(folder, arguments, limits));
 }
 
 ScratchFolder::ScratchFolder() {

@@ -21,15 +21,22 @@ struct RunningHost {
     std::string outPath, errPath;
 };
 
-// Starts vfxhost; fileBytes > 0 limits the size of every file it writes, as a full disk would.
+// Resource limits for the program; 0 leaves one as it is.
+struct HostLimits {
+    long fileBytes = 0;  // the size of every file it writes, as a full disk would
+    long dataBytes = 0;  // its memory (RLIMIT_DATA)
+};
+
+// Starts vfxhost.
 RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
-                      long fileBytes = 0);
+                      HostLimits limits = {});
 
 // Waits for the program to end.
 RunResult WaitHost(const RunningHost& host);
 
 // Runs vfxhost with the arguments in folder (its working directory).
-RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments);
+RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
+                  HostLimits limits = {});
 
 // A fresh folder under the system's temporary folder, removed when the object goes.
 struct ScratchFolder {
