@@ -77,8 +77,8 @@ std::string SequenceFrameName(const std::string& pattern, int64_t index) {
         }
         before += "_";
     }
-    char number[32];
-    std::snprintf(number, sizeof number, "%0*lld", width, static_cast<long long>(index));
+    std::string number = std::to_string(index);
+    if (static_cast<int>(number.size()) < width) number.insert(0, static_cast<size_t>(width) - number.size(), '0');
     return before + number + after;
 }
 

@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"framesBeyondMemory", {"render", "--size", "8000x8000", "-o", "f%d.png"}, 1,
                   "8000x8000 frames take 184 MB each and a run holds at least 1282 MB, more than the 1024 MB",
                   1L << 30},
+        // The first picture is not left behind when the second cannot be written.
+        ErrorCase{"samplesSecondUnwritable", {"samples", "first.png", "nodir/second.png"}, 1,
+                  "cannot write nodir/second.png"},
         ErrorCase{"onePicture", {"render", "a.png", "-o", "o.gif"}, 2, "two pictures"},
         ErrorCase{"clipShorterThanOverlap", {"join", "a.png", "b.png", "--still", "0.2", "-o", "o.mp4"}, 1,
                   "a.png is shorter (5 frames) than the overlap (25 frames)"},
@@ -95,5 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"declinedFrame", {"render", "-e", PROBE_PLUGIN_PATH, "--settings", "foreign.bin", "--size",
                                      "8x8", "-o", "o.mp4"}, 1, "the plug-in declined the frame at progress 0.0000"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A JPEG cut short still renders (the decoder fills the rest), with one warning saying so; the
+// whole JPEG gives none.
+TEST(CutShortJpeg, RendersWithAWarning) {
+    ScratchFolder folder;
+    const std::vector<uint8_t> jpeg = EncodeJpeg(PatternFrame(64, 48, 1));
+    WriteWholeFile(folder.Path("whole.jpg"), jpeg);
+    WriteWholeFile(folder.Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3));
+    const RunResult whole = RunHost(folder.path, {"render", "whole.jpg", "whole.jpg", "-n", "2", "-o", "a.gif"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");
+    const RunResult cut = RunHost(folder.path, {"render", "cut.jpg", "whole.jpg", "-n", "2", "-o", "b.gif"});
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.err, "vfxhost: warning: cut.jpg is cut short (its JPEG data ends early); the missing part "
+                       "shows in flat colour\n");
+}
 
 }  // namespace
