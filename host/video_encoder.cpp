@@ -171,6 +171,12 @@ void OpenCodec(VideoEncoder& encoder, const VideoSettings& settings) {
 }  // namespace
 
 VideoEncoder::~VideoEncoder() {
+    // The gif muxer holds the last packet until the trailer and frees it only there: a file
+    // abandoned after a failed write (a full disk) still gets its trailer, errors ignored. The
+    // mp4 muxer frees its state itself, and its trailer would rewrite the whole file.
+    if (muxer != nullptr && headerWritten && !trailerWritten && format == VideoFormat::Gif) {
+        av_write_trailer(muxer);
+    }
     avfilter_graph_free(&graph);
     sws_freeContext(scaler);
     av_packet_free(&packet);
@@ -282,6 +288,7 @@ void FinishVideoEncoder(VideoEncoder& encoder) {
         DrainFilter(encoder);
     }
     SendToCodec(encoder, nullptr);
+    encoder.trailerWritten = true;  // tried once, whether or not it succeeds
     Check(encoder, av_write_trailer(encoder.muxer));
     Check(encoder, avio_closep(&encoder.muxer->pb));
 }

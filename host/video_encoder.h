@@ -49,6 +49,7 @@ struct VideoEncoder {
     int64_t nextPts = 0;
     int32_t pass = 0;  // a GIF's frames come twice: 0 gathers the palette, 1 encodes
     bool headerWritten = false;
+    bool trailerWritten = false;
 };
 
 // Opens the encoder writing to path (the temporary file); messages name the output as name.

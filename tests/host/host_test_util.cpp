@@ -40,9 +40,9 @@ std::string ReadText(const std::string& path) {
 }  // namespace
 
 RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
-                      HostLimits limits) {
+                      HostLimits limits, const std::string& program) {
     RunningHost host{0, folder + "/.stdout", folder + "/.stderr"};
-    std::vector<std::string> words = {VFXHOST_PATH};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -85,8 +85,8 @@ RunResult WaitHost(const RunningHost& host) {
 }
 
 RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
-                  HostLimits limits) {
-    return WaitHost(StartHost(folder, arguments, limits));
+                  HostLimits limits, const std::string& program) {
+    return WaitHost(StartHost(folder, arguments, limits, program));
 }
 
 ScratchFolder::ScratchFolder() {

@@ -27,16 +27,16 @@ struct HostLimits {
     long dataBytes = 0;  // its memory (RLIMIT_DATA)
 };
 
-// Starts vfxhost.
+// Starts vfxhost (or another build of it: program).
 RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
-                      HostLimits limits = {});
+                      HostLimits limits = {}, const std::string& program = VFXHOST_PATH);
 
 // Waits for the program to end.
 RunResult WaitHost(const RunningHost& host);
 
 // Runs vfxhost with the arguments in folder (its working directory).
 RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
-                  HostLimits limits = {});
+                  HostLimits limits = {}, const std::string& program = VFXHOST_PATH);
 
 // A fresh folder under the system's temporary folder, removed when the object goes.
 struct ScratchFolder {
