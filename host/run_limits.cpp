@@ -16,8 +16,10 @@ extern "C" {
 
 namespace {
 
-// H.264's largest frame (level 6.2): 139264 macroblocks of 16 x 16 pixels, e.g. 8192x4320.
+// H.264's largest frame (level 6.2): 139264 macroblocks of 16 x 16 pixels, e.g. 8192x4320;
+// x264 takes no side longer than 16384 pixels.
 constexpr int64_t kMaxMacroblocks = 139264;
+constexpr int32_t kMaxX264Side = 16384;
 
 // Frames a run holds besides those in flight: the two pictures (or the two clips' current and
 // next frames), the encoder's own copy and its converted frame.
@@ -65,6 +67,11 @@ RunLimits PlanRunLimits(OutputKind kind, const std::string& output, int32_t widt
     int64_t sheetBytes = 0;
     if (kind == OutputKind::Mp4) {
         const int64_t macroblocks = static_cast<int64_t>((width + 15) / 16) * ((height + 15) / 16);
+        if (width > kMaxX264Side || height > kMaxX264Side) {
+            Fail("cannot write " + output + ": H.264 frames (x264) are at most " +
+                 std::to_string(kMaxX264Side) + " pixels wide and high; the frames are " +
+                 SizeText(width, height));
+        }
         if (macroblocks > kMaxMacroblocks) {
             Fail("cannot write " + output + ": H.264 frames hold at most " +
                  std::to_string(kMaxMacroblocks) + " macroblocks (e.g. 8192x4320); " +

@@ -30,6 +30,7 @@ TEST_P(BadInput, FailsWithOneLineAndLeavesNoOutput) {
     WriteWholeFile(folder.Path("a.png"), EncodePng(PatternFrame(16, 10, 1)));
     WriteWholeFile(folder.Path("b.png"), EncodePng(PatternFrame(16, 10, 2)));
     WriteWholeFile(folder.Path("small.png"), EncodePng(PatternFrame(8, 6, 3)));
+    WriteWholeFile(folder.Path("wide.png"), EncodePng(PatternFrame(16400, 2, 4)));
     WriteWholeFile(folder.Path("text.png"), std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
     WriteWholeFile(folder.Path("short.bin"), std::vector<uint8_t>(39, 0));
     WriteWholeFile(folder.Path("foreign.bin"), std::vector<uint8_t>(8, 0));
@@ -83,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"mp4TooLarge", {"render", "a.png", "b.png", "--scale", "--size", "16000x16000", "-o", "o.mp4"}, 1,
                   "cannot write o.mp4: H.264 frames hold at most 139264 macroblocks (e.g. 8192x4320); "
                   "16000x16000 needs 1000000"},
+        ErrorCase{"mp4TooWide", {"render", "wide.png", "wide.png", "-o", "o.mp4"}, 1,
+                  "cannot write o.mp4: H.264 frames (x264) are at most 16384 pixels wide and high; the "
+                  "frames are 16400x2"},
         ErrorCase{"sheetTooLarge", {"render", "--size", "16000x9000", "-n", "40", "-o", "s.png"}, 1,
                   "the contact sheet of 40 frames (113376x59806) is larger than FFmpeg takes"},
         ErrorCase{"framesBeyondMemory", {"render", "--size", "8000x8000", "-o", "f%d.png"}, 1,
