@@ -94,7 +94,7 @@ void JoinFrames(const CommandLine& line, const JoinPlan& plan, OrderedRender& re
     for (int64_t k = 0; k < plan.overlap; ++k) {
         std::shared_ptr<const Frame> from = NextOrHeld(a, plan.a, lastA, endedA, readSeconds);
         std::shared_ptr<const Frame> to = NextOrHeld(b, plan.b, lastB, endedB, readSeconds);
-        if (!from || !to) FailEndedEarly(from ? plan.b : plan.a, k, plan.overlap);
+        if (!from || !to) Fail("cannot read " + (from ? plan.b : plan.a) + ": no frames in it");
         const double steps = fields ? 2.0 * plan.overlap : static_cast<double>(plan.overlap);
         const float first = static_cast<float>((fields ? 2.0 * k : static_cast<double>(k)) / steps);
         const float second = static_cast<float>((2.0 * k + 1) / steps);
