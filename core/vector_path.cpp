@@ -28,11 +28,20 @@ VectorPath AskProcessor() {
 
 std::atomic<int> g_limit{static_cast<int>(VectorPath::Avx2)};
 
+// The processor's answer once asked, -1 before. Threads that ask at the same time all get the
+// same answer, so no lock or guarded static (which would bring the C++ runtime's exception
+// support into the DLLs) is needed.
+std::atomic<int> g_supported{-1};
+
 }  // namespace
 
 VectorPath SupportedVectorPath() {
-    static const VectorPath supported = AskProcessor();
-    return supported;
+    int supported = g_supported.load(std::memory_order_relaxed);
+    if (supported < 0) {
+        supported = static_cast<int>(AskProcessor());
+        g_supported.store(supported, std::memory_order_relaxed);
+    }
+    return static_cast<VectorPath>(supported);
 }
 
 VectorPath ActiveVectorPath() {

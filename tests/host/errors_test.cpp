@@ -35,6 +35,9 @@ TEST_P(BadInput, FailsWithOneLineAndLeavesNoOutput) {
     WriteWholeFile(folder.Path("short.bin"), std::vector<uint8_t>(39, 0));
     WriteWholeFile(folder.Path("foreign.bin"), std::vector<uint8_t>(8, 0));
     const std::vector<std::string> before = folder.Files();
+    if (c.memoryBytes != 0 && kHostUnderAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+    }
 
     const auto start = std::chrono::steady_clock::now();
     const RunResult run = RunHost(folder.path, c.arguments, HostLimits{0, c.memoryBytes});

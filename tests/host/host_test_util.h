@@ -8,6 +8,17 @@
 
 #include "frame.h"
 
+// True when the program under test is built with AddressSanitizer (the sanitized build): freed
+// blocks wait in its quarantine and it reserves terabytes of address space, so its peak memory
+// says nothing of what it holds, and it cannot run under a memory limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHostUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kHostUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kHostUnderAddressSanitizer = false;
+#endif
+
 struct RunResult {
     int status;  // the exit status; -1 when ended by a signal
     std::string out;

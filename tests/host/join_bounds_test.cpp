@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A long overlap holds no more frames than a short one: the peak resident size of a join with
 // 100 overlapping frames of 691 kB stays within a few frames of a join with one.
 TEST(JoinMemory, IndependentOfTheOverlap) {
+    if (kHostUnderAddressSanitizer) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
     ScratchFolder folder;
     constexpr int32_t kWidth = 480, kHeight = 360;
     WriteClip(folder.Path("a.mp4"), kWidth, kHeight, 110, 25);

@@ -31,6 +31,7 @@ long PeakOfRender(const ScratchFolder& folder, const std::string& output, int fr
 // The palette is made from a histogram of the colours, which grows with the number of colours;
 // frames black but for a corner keep that the same, so only frames held would show.
 TEST(OutputMemory, GifIndependentOfLength) {
+    if (kHostUnderAddressSanitizer) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
     ScratchFolder folder;
     const long few = PeakOfRender(folder, "few.gif", 3, {"--rect", "0,0,8,8"});
     const long many = PeakOfRender(folder, "many.gif", 60, {"--rect", "0,0,8,8"});
@@ -39,6 +40,7 @@ TEST(OutputMemory, GifIndependentOfLength) {
 }
 
 TEST(OutputMemory, ContactSheetHoldsTheSheetOnly) {
+    if (kHostUnderAddressSanitizer) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
     ScratchFolder folder;
     const long few = PeakOfRender(folder, "few.png", 1);
     const long many = PeakOfRender(folder, "many.png", 25);
@@ -55,6 +57,7 @@ TEST(OutputMemory, ContactSheetHoldsTheSheetOnly) {
 // 256 threads on a few cores: capped at four a core with a warning, so the frames in flight
 // stay a few; uncapped, each thread would have two frames waiting to be written.
 TEST(OutputMemory, ThreadsCappedByTheCores) {
+    if (kHostUnderAddressSanitizer) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
     const int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     if (4 * cores >= 256) GTEST_SKIP() << "256 threads are no more than four a core here";
     ScratchFolder folder;
