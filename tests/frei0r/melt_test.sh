@@ -1,0 +1,62 @@
+#!/bin/bash
+# melt renders two-second transitions (50 frames at 25 fps, 330 x 250: not a multiple of 8)
+# through frei0r.morvak_cuboids and frei0r.morvak_marbles with progress="0=0;-1=1", with one
+# render thread (real_time=-1) and with two (real_time=-2); every frame must equal the
+# plug-in's own frame at progress k / 49 for the same inputs and parameters.
+# Usage: melt_test.sh FREI0R_DIR REFERENCE_TOOL
+set -euo pipefail
+frei0r_dir=$1 reference=$2
+export FREI0R_PATH=$frei0r_dir
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+width=330 height=250 frames=50
+cat > profile <<PROFILE
+description=test ${width}x${height}
+frame_rate_num=25
+frame_rate_den=1
+width=$width
+height=$height
+progressive=1
+sample_aspect_num=1
+sample_aspect_den=1
+display_aspect_num=$width
+display_aspect_den=$height
+colorspace=601
+PROFILE
+convert -size ${width}x$height gradient:red-blue -fill yellow -draw "circle 100,100 140,140" -depth 8 a.png
+convert -size ${width}x$height gradient:green-white -fill black -draw "rectangle 30,40 200,90" -depth 8 b.png
+# The inputs as melt decodes them, so that both renders start from the same pixels.
+for picture in a b; do
+  melt -profile profile $picture.png out=0 -consumer avformat:$picture.rgba f=rawvideo pix_fmt=rgba an=1 >/dev/null 2>&1
+done
+
+failed=0
+check() {  # check SERVICE REAL_TIME PARAM=VALUE...
+  local service=$1 real_time=$2
+  shift 2
+  local plugin=$frei0r_dir/${service#frei0r.}.so
+  rm -f out.rgba ref.rgba
+  melt -profile profile a.png out=$((frames - 1)) -track b.png out=$((frames - 1)) \
+    -transition "$service" in=0 out=$((frames - 1)) a_track=0 b_track=1 'progress=0=0;-1=1' "$@" \
+    -consumer avformat:out.rgba f=rawvideo pix_fmt=rgba an=1 real_time="$real_time" >melt.log 2>&1 \
+    || { cat melt.log; failed=1; return; }
+  "$reference" "$plugin" $width $height $frames a.rgba b.rgba ref.rgba "$@"
+  if cmp -s out.rgba ref.rgba; then
+    echo "ok   $service real_time=$real_time $*"
+  else
+    echo "FAIL $service real_time=$real_time $*: melt's frames differ from the plug-in's"
+    cmp out.rgba ref.rgba || true
+    failed=1
+  fi
+}
+
+# Negative values render every frame (positive ones may drop frames to keep up).
+for real_time in -1 -2; do
+  check frei0r.morvak_cuboids $real_time
+  check frei0r.morvak_marbles $real_time
+done
+check frei0r.morvak_cuboids -2 columns=0.1 rows=0.05 direction=DIN fixedRotation=1 rotationPattern=pattern4
+check frei0r.morvak_marbles -1 "preset=Random Sample"
+exit $failed
