@@ -55,6 +55,13 @@ bool SameTextIgnoringCase(const char* a, const char* b) {
 }
 
 // The preset index of name, -1 for the settings below, false for an unknown name.
+// Stores position unless the field already reads as it: a host that sets every parameter to
+// the value it read back (GStreamer and Kdenlive do) keeps a preset's exact bits (0.3 is
+// 0x3E99999A in the presets, 30 x 0.01 gives 0x3E999999).
+void StorePosition(const SettingsField& field, int32_t position, uint8_t* record) {
+    if (ReadPosition(field, record) != position) WritePosition(field, position, record);
+}
+
 bool PresetFromName(const Frei0rEffect& effect, const char* name, int32_t* preset) {
     if (SameTextIgnoringCase(name, kCustomPreset)) {
         *preset = -1;
@@ -130,7 +137,7 @@ void SetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, cons
         }
         int32_t named = 0;
         if (ValueFromName(*param.field, text, &named)) {
-            WritePosition(*param.field, named, state.custom.data());
+            StorePosition(*param.field, named, state.custom.data());
         }
         return;
     }
@@ -138,9 +145,9 @@ void SetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, cons
     if (param.kind == ParamKind::Progress) {
         state.progress = Clamp01(number);
     } else if (param.type == ParamType::Bool) {
-        WritePosition(*param.field, number >= 0.5 ? 1 : 0, state.custom.data());
+        StorePosition(*param.field, number >= 0.5 ? 1 : 0, state.custom.data());
     } else {
-        WritePosition(*param.field, ParamToPosition(*param.field, number), state.custom.data());
+        StorePosition(*param.field, ParamToPosition(*param.field, number), state.custom.data());
     }
 }
 

@@ -241,6 +241,39 @@ TEST(Frei0rParams, ReadBackWhatWasSet) {
     module.destruct(instance);
 }
 
+// A host that reads every parameter and sets it back (GStreamer and Kdenlive do) keeps the
+// default preset's exact record: 30 x 0.01 is not the preset's 0.3, yet the frame stays.
+TEST(Frei0rParams, SettingEveryParameterToItsValueKeepsTheFrame) {
+    for (const Effect* effect : {&kCuboids, &kMarbles}) {
+        const Frei0rModule& module = Load(*effect).frei0r;
+        const std::vector<uint32_t> in1 = MixPicture(41, 23, 5), in2 = MixPicture(41, 23, 6);
+        f0r_instance_t plain = module.construct(41, 23), echoed = module.construct(41, 23);
+        f0r_plugin_info_t info{};
+        module.getPluginInfo(&info);
+        for (int i = 0; i < info.num_params; ++i) {
+            f0r_param_info_t param{};
+            module.getParamInfo(&param, i);
+            if (param.type == F0R_PARAM_STRING) {
+                const char* text = nullptr;
+                module.getParam(echoed, &text, i);
+                const std::string copy = text;
+                const char* again = copy.c_str();
+                module.setParam(echoed, &again, i);
+            } else {
+                double number = -1;
+                module.getParam(echoed, &number, i);
+                module.setParam(echoed, &number, i);
+            }
+        }
+        SetParams(module, plain, {Number("progress", 0.4)});
+        SetParams(module, echoed, {Number("progress", 0.4)});
+        EXPECT_EQ(RenderMix(module, echoed, in1, in2), RenderMix(module, plain, in1, in2))
+            << effect->frei0r;
+        module.destruct(plain);
+        module.destruct(echoed);
+    }
+}
+
 // The plug-in describes itself as a mixer of RGBA frames whose first parameters are progress
 // and preset; every parameter has a name and a type.
 TEST(Frei0rParams, DescribeAMixerWithProgressFirst) {

@@ -5,7 +5,7 @@
 # plug-in's own frame at progress k / 49 for the same inputs and parameters.
 # Usage: melt_test.sh FREI0R_DIR REFERENCE_TOOL
 set -euo pipefail
-frei0r_dir=$1 reference=$2
+frei0r_dir=$(realpath "$1") reference=$(realpath "$2")
 export FREI0R_PATH=$frei0r_dir
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,8 @@
 // frei0r_reference PLUGIN.so WIDTH HEIGHT FRAMES IN1.rgba IN2.rgba OUT.rgba [NAME=VALUE...]
 // Renders the transition straight through the frei0r plug-in, frame k of FRAMES at progress
-// k / (FRAMES - 1), into raw RGBA frames: what a host's output must equal. A VALUE that reads
-// as a number is set as one, anything else as text.
+// k / (FRAMES - 1), into raw RGBA frames: what a host's output must equal. A single frame keeps
+// the progress the assignments give. A VALUE that reads as a number is set as one, anything
+// else as text.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[7], std::ios::binary);
     const int progressIndex = FindParam(module, "progress");
     for (int k = 0; k < frames; ++k) {
-        double progress = frames > 1 ? static_cast<double>(k) / (frames - 1) : 0.0;
-        module.setParam(instance, &progress, progressIndex);
+        double progress = static_cast<double>(k) / (frames - 1);
+        if (frames > 1) module.setParam(instance, &progress, progressIndex);
         const std::vector<uint32_t> frame = RenderMix(module, instance, in1, in2);
         out.write(reinterpret_cast<const char*>(frame.data()),
                   static_cast<std::streamsize>(frame.size() * 4));

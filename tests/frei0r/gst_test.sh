@@ -1,0 +1,40 @@
+#!/bin/bash
+# gst-launch-1.0 mixes two raw RGBA pictures through frei0r-mixer-morvak-cuboids and
+# frei0r-mixer-morvak-marbles at a fixed progress (odd sizes); the frame must equal the
+# plug-in's own frame for the same pictures and parameters.
+# Usage: gst_test.sh FREI0R_DIR REFERENCE_TOOL
+set -euo pipefail
+frei0r_dir=$(realpath "$1") reference=$(realpath "$2")
+export FREI0R_PATH=$frei0r_dir
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export GST_REGISTRY=$work/registry.bin  # a fresh scan that finds this build's plug-ins
+
+failed=0
+check() {  # check ELEMENT WIDTH HEIGHT PARAM=VALUE...
+  local element=$1 width=$2 height=$3
+  shift 3
+  local name=${element#frei0r-mixer-}
+  convert -size ${width}x$height gradient:orange-navy -fill white -draw "circle 30,20 40,40" -depth 8 rgba:a.rgba
+  convert -size ${width}x$height plasma:fractal -seed 7 -depth 8 rgba:b.rgba 2>/dev/null ||
+    convert -size ${width}x$height gradient:cyan-black -depth 8 rgba:b.rgba
+  local bytes=$((width * height * 4)) caps="width=$width height=$height format=rgba framerate=25/1"
+  rm -f out.rgba
+  gst-launch-1.0 -q \
+    filesrc location=a.rgba blocksize=$bytes ! rawvideoparse $caps ! mix.sink_0 \
+    filesrc location=b.rgba blocksize=$bytes ! rawvideoparse $caps ! mix.sink_1 \
+    "$element" name=mix "$@" ! filesink location=out.rgba >gst.log 2>&1 || { cat gst.log; failed=1; return; }
+  "$reference" "$frei0r_dir/${name//-/_}.so" "$width" "$height" 1 a.rgba b.rgba ref.rgba "$@"
+  if cmp -s out.rgba ref.rgba; then
+    echo "ok   $element ${width}x$height $*"
+  else
+    echo "FAIL $element ${width}x$height $*: the pipeline's frame differs from the plug-in's"
+    failed=1
+  fi
+}
+
+check frei0r-mixer-morvak-cuboids 97 61 progress=0.3 columns=0.1 direction=DBT
+check frei0r-mixer-morvak-marbles 330 250 progress=0.3 "preset=Tub Sample 2"
+check frei0r-mixer-morvak-marbles 45 77 progress=0.6 size=0.1 motion=random
+exit $failed
