@@ -3,12 +3,8 @@
 # frei0r-mixer-morvak-marbles at a fixed progress (odd sizes); the frame must equal the
 # plug-in's own frame for the same pictures and parameters.
 # Usage: gst_test.sh FREI0R_DIR REFERENCE_TOOL
-set -euo pipefail
-frei0r_dir=$(realpath "$1") reference=$(realpath "$2")
-export FREI0R_PATH=$frei0r_dir
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/common.sh"
+start_work "$1" "$2"
 export GST_REGISTRY=$work/registry.bin  # a fresh scan that finds this build's plug-ins
 
 failed=0

@@ -4,16 +4,11 @@
 # with kdenlive_render (the project plus an avformat consumer, as Kdenlive's render dialog
 # hands it over) to an H.264 file whose middle frame shows the transition.
 # Usage: kdenlive_render_test.sh FREI0R_DIR REFERENCE_TOOL
-set -euo pipefail
-frei0r_dir=$(realpath "$1") reference=$(realpath "$2")
-export FREI0R_PATH=$frei0r_dir
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/common.sh"
+start_work "$1" "$2"
 width=330 height=250 frames=50 middle=25
 
-convert -size ${width}x$height gradient:red-blue -fill yellow -draw "circle 100,100 140,140" -depth 8 a.png
-convert -size ${width}x$height gradient:green-white -fill black -draw "rectangle 30,40 200,90" -depth 8 b.png
+melt_pictures $width $height
 
 # write_project FILE SERVICE NAME=VALUE...: two tracks of 50 frames, the composition over all.
 write_project() {
@@ -63,15 +58,6 @@ $properties  </transition>
 </mlt>
 PROJECT
 }
-
-# The pictures as melt decodes them, for the reference frames.
-# (melt 7.12 crashes on a profile without a description.)
-printf '%s\n' "description=test" "width=$width" "height=$height" frame_rate_num=25 frame_rate_den=1 progressive=1 \
-  sample_aspect_num=1 sample_aspect_den=1 "display_aspect_num=$width" "display_aspect_den=$height" \
-  colorspace=601 > profile
-for picture in a b; do
-  melt -profile profile $picture.png out=0 -consumer avformat:$picture.rgba f=rawvideo pix_fmt=rgba an=1 >/dev/null 2>&1
-done
 
 failed=0
 fail() { echo "FAIL $*"; failed=1; }

@@ -4,33 +4,11 @@
 # render thread (real_time=-1) and with two (real_time=-2); every frame must equal the
 # plug-in's own frame at progress k / 49 for the same inputs and parameters.
 # Usage: melt_test.sh FREI0R_DIR REFERENCE_TOOL
-set -euo pipefail
-frei0r_dir=$(realpath "$1") reference=$(realpath "$2")
-export FREI0R_PATH=$frei0r_dir
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/common.sh"
+start_work "$1" "$2"
 
 width=330 height=250 frames=50
-cat > profile <<PROFILE
-description=test ${width}x${height}
-frame_rate_num=25
-frame_rate_den=1
-width=$width
-height=$height
-progressive=1
-sample_aspect_num=1
-sample_aspect_den=1
-display_aspect_num=$width
-display_aspect_den=$height
-colorspace=601
-PROFILE
-convert -size ${width}x$height gradient:red-blue -fill yellow -draw "circle 100,100 140,140" -depth 8 a.png
-convert -size ${width}x$height gradient:green-white -fill black -draw "rectangle 30,40 200,90" -depth 8 b.png
-# The inputs as melt decodes them, so that both renders start from the same pixels.
-for picture in a b; do
-  melt -profile profile $picture.png out=0 -consumer avformat:$picture.rgba f=rawvideo pix_fmt=rgba an=1 >/dev/null 2>&1
-done
+melt_pictures $width $height
 
 failed=0
 check() {  # check SERVICE REAL_TIME PARAM=VALUE...
