@@ -12,9 +12,9 @@ start_work() {
   cd "$work"
 }
 
-# melt_pictures WIDTH HEIGHT: an MLT profile of that size ("profile"), two pictures (a.png,
-# b.png) and the pictures as melt decodes them (a.rgba, b.rgba), so that a host's render and
-# the plug-in's own frames start from the same pixels.
+# melt_pictures WIDTH HEIGHT: an MLT profile of that size ("profile"), two 8-bit pictures
+# (a.png, b.png) and their pixels (a.rgba, b.rgba: what melt decodes from them too), so that a
+# host's render and the plug-in's own frames start from the same pixels.
 melt_pictures() {
   local width=$1 height=$2 picture
   # melt 7.12 crashes on a profile without a description.
@@ -23,7 +23,33 @@ melt_pictures() {
     "display_aspect_num=$width" "display_aspect_den=$height" colorspace=601 > profile
   convert -size "${width}x$height" gradient:red-blue -fill yellow -draw "circle 100,100 140,140" -depth 8 a.png
   convert -size "${width}x$height" gradient:green-white -fill black -draw "rectangle 30,40 200,90" -depth 8 b.png
-  for picture in a b; do
-    melt -profile profile $picture.png out=0 -consumer avformat:$picture.rgba f=rawvideo pix_fmt=rgba an=1 >/dev/null 2>&1
+  convert a.png -depth 8 rgba:a.rgba
+  convert b.png -depth 8 rgba:b.rgba
+}
+
+# retry OUTPUT COMMAND...: runs the command (at most 60 s) until it succeeds and OUTPUT is not
+# empty, three times at the most. melt 7.12 now and then, on a busy machine, ends at once
+# without a frame or never starts rendering (its main loop and its consumer thread race at
+# start-up); kdenlive_render runs melt.
+retry() {
+  local output=$1 attempt status
+  shift
+  for attempt in 1 2 3; do
+    rm -f "$output"
+    status=0
+    timeout 60 "$@" || status=$?
+    [ $status -eq 0 ] && [ -s "$output" ] && return 0
+    echo "     (attempt $attempt: status $status, $(stat -c %s "$output" 2>/dev/null || echo no) output)"
   done
+  return 1
+}
+
+# same_frames OUT REF FRAME_BYTES: true when the two raw files are equal; otherwise says which
+# frame differs first.
+same_frames() {
+  cmp -s "$1" "$2" && return 0
+  local at
+  at=$(cmp "$1" "$2" 2>&1 | grep -o 'byte [0-9]*' | grep -o '[0-9]*' || true)
+  echo "     $1: $(stat -c %s "$1") bytes, $2: $(stat -c %s "$2") bytes; first difference in frame $(( (${at:-1} - 1) / $3 ))"
+  return 1
 }

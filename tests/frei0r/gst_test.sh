@@ -22,7 +22,7 @@ check() {  # check ELEMENT WIDTH HEIGHT PARAM=VALUE...
     filesrc location=b.rgba blocksize=$bytes ! rawvideoparse $caps ! mix.sink_1 \
     "$element" name=mix "$@" ! filesink location=out.rgba >gst.log 2>&1 || { cat gst.log; failed=1; return; }
   "$reference" "$frei0r_dir/${name//-/_}.so" "$width" "$height" 1 a.rgba b.rgba ref.rgba "$@"
-  if cmp -s out.rgba ref.rgba; then
+  if same_frames out.rgba ref.rgba $((width * height * 4)); then
     echo "ok   $element ${width}x$height $*"
   else
     echo "FAIL $element ${width}x$height $*: the pipeline's frame differs from the plug-in's"

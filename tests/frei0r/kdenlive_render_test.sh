@@ -70,16 +70,15 @@ check() {  # check SERVICE NAME=VALUE...
   "$reference" "$plugin" $width $height $frames a.rgba b.rgba ref.rgba "$@"
 
   rm -f out.rgba
-  melt project.kdenlive -consumer avformat:out.rgba f=rawvideo pix_fmt=rgba an=1 real_time=-1 >melt.log 2>&1 || cat melt.log
-  if cmp -s out.rgba ref.rgba; then echo "ok   melt renders the project with $service $*"
+  retry out.rgba melt project.kdenlive -consumer avformat:out.rgba f=rawvideo pix_fmt=rgba an=1 real_time=-1 >melt.log 2>&1 || cat melt.log
+  if same_frames out.rgba ref.rgba $((width * height * 4)); then echo "ok   melt renders the project with $service $*"
   else fail "melt's render of the project with $service $* differs from the plug-in's frames"; fi
 
   sed "s#</mlt>#<consumer mlt_service=\"avformat\" target=\"$work/out.mp4\" vcodec=\"libx264\" crf=\"12\" an=\"1\" real_time=\"-1\"/>\n</mlt>#" \
     project.kdenlive > job.mlt
-  rm -f out.mp4 middle.rgba
-  QT_QPA_PLATFORM=offscreen kdenlive_render "$(command -v melt)" job.mlt out.mp4 >render.log 2>&1 || true
-  [ -s out.mp4 ] || { cat render.log; fail "kdenlive_render wrote no video for $service"; return; }
-  melt out.mp4 in=$middle out=$middle -consumer avformat:middle.rgba f=rawvideo pix_fmt=rgba an=1 >/dev/null 2>&1
+  retry out.mp4 env QT_QPA_PLATFORM=offscreen kdenlive_render "$(command -v melt)" job.mlt out.mp4 >render.log 2>&1 ||
+    { cat render.log; fail "kdenlive_render wrote no video for $service"; return; }
+  retry middle.rgba melt out.mp4 in=$middle out=$middle -consumer avformat:middle.rgba f=rawvideo pix_fmt=rgba an=1 >/dev/null 2>&1
   # The middle frame is near the plug-in's frame (the video is lossy) and far from both pictures.
   if python3 - middle.rgba ref.rgba a.rgba b.rgba $((width * height * 4)) $middle <<'PY'
 import sys

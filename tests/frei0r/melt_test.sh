@@ -16,12 +16,12 @@ check() {  # check SERVICE REAL_TIME PARAM=VALUE...
   shift 2
   local plugin=$frei0r_dir/${service#frei0r.}.so
   rm -f out.rgba ref.rgba
-  melt -profile profile a.png out=$((frames - 1)) -track b.png out=$((frames - 1)) \
+  retry out.rgba melt -profile profile a.png out=$((frames - 1)) -track b.png out=$((frames - 1)) \
     -transition "$service" in=0 out=$((frames - 1)) a_track=0 b_track=1 'progress=0=0;-1=1' "$@" \
     -consumer avformat:out.rgba f=rawvideo pix_fmt=rgba an=1 real_time="$real_time" >melt.log 2>&1 \
     || { cat melt.log; failed=1; return; }
   "$reference" "$plugin" $width $height $frames a.rgba b.rgba ref.rgba "$@"
-  if cmp -s out.rgba ref.rgba; then
+  if same_frames out.rgba ref.rgba $((width * height * 4)); then
     echo "ok   $service real_time=$real_time $*"
   else
     echo "FAIL $service real_time=$real_time $*: melt's frames differ from the plug-in's"
