@@ -1,10 +1,11 @@
 # Shared by the host tests of the frei0r plug-ins (sourced, not run).
 
 # start_work FREI0R_DIR REFERENCE_TOOL: strict mode, absolute paths in frei0r_dir and
-# reference, the plug-ins on FREI0R_PATH, and a scratch folder $work (removed on exit) as the
+# reference, the test scripts' folder in here, the plug-ins on FREI0R_PATH, and a scratch folder $work (removed on exit) as the
 # current folder.
 start_work() {
   set -euo pipefail
+  here=$(cd "$(dirname "$0")" && pwd)
   frei0r_dir=$(realpath "$1") reference=$(realpath "$2")
   export FREI0R_PATH=$frei0r_dir
   work=$(mktemp -d)
