@@ -6,6 +6,7 @@ function(add_effect_plugin)
   if(WIN32)
     add_library(${P_NAME} SHARED $<TARGET_OBJECTS:${P_OBJECTS}> ${P_RC} ${P_DEF})
     target_link_libraries(${P_NAME} PRIVATE core comctl32)
+    target_compile_options(${P_OBJECTS} PRIVATE -fno-exceptions)  # see core/plugin_new.cpp
     target_include_directories(${P_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/core
                                ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
     set_target_properties(${P_NAME} PROPERTIES PREFIX "" SUFFIX ".vfx")

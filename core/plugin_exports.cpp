@@ -1,7 +1,9 @@
 // The three exports and the DLL entry point, the same for both plug-ins. Compiled into each
-// plug-in, which supplies the functions declared in plugin.h.
+// plug-in, which supplies the functions declared in plugin.h. Each export computes in the
+// plug-in's own floating-point state (fpu_state.h) and hands the host's back on return.
 #include <cstring>
 
+#include "fpu_state.h"
 #include "plugin.h"
 
 #ifdef _WIN32
@@ -14,6 +16,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
 #endif
 
 int32_t vxDLLGetEffInfo(EffectInfo* info) {
+    const PluginFpuScope fpu;
     if (info == nullptr) return 1;
     LoadPluginString(102, info->makerName, sizeof info->makerName);
     LoadPluginString(101, info->effectKey, sizeof info->effectKey);
@@ -28,11 +31,13 @@ int32_t vxDLLGetEffInfo(EffectInfo* info) {
 }
 
 int32_t vxDLLGetDefault(void* settings) {
+    const PluginFpuScope fpu;
     if (settings != nullptr) PluginLoadDefaults(settings);
     return 1;
 }
 
 int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight) {
+    const PluginFpuScope fpu;
     if (action == 0) {
         const DialogRequest* dialog = static_cast<const DialogRequest*>(request);
         // Without a record there is nothing to edit; the call succeeds without a dialog.

@@ -11,7 +11,9 @@
 
 #include "core/numeric.h"
 
+// Internal linkage: each rasterizer file compiles its own copy for its instruction set.
 namespace raster {
+namespace {
 
 // How the light changes a texel value T, fixed per triangle. None: P is 0, T stays. Lit and
 // Dark: P lies in (0, 1] and L >= 0 (T moves toward the light colour) or L < 0 (toward black);
@@ -165,6 +167,60 @@ inline const uint8_t* InteriorTexelAddress(const Texture& texture, __m128i texel
 // need no test and the light no clamp. The texel bytes are turned into doubles once; their
 // differences are whole numbers and exact in double, so every sum and product is the one of
 // the plain per-channel formula.
+// Channels 0..2 (int32 lanes 0..2, each 0..255) shaded by the triangle's table, channel c in
+// byte c.
+inline int32_t TableShade(const Light& light, __m128i texel) {
+    const __m128i words = _mm_packs_epi32(texel, texel);
+    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    const uint8_t* table = light.table;
+    return static_cast<int32_t>(table[bytes & 0xFF] | (uint32_t{table[(bytes >> 8) & 0xFF]} << 8) |
+                                (uint32_t{table[(bytes >> 16) & 0xFF]} << 16));
+}
+
+#if defined(RASTER_AVX2)
+// The AVX2 form: channels 0..2 (and a fourth lane that is never written out) side by side in
+// one register of four doubles, the same operations per lane in the same order.
+template <Tone kTone>
+inline int32_t InteriorColour(const Texture& texture, const Light& light, const uint8_t* p,
+                              __m128d fraction) {
+    int32_t word[4];
+    // p00 and p10 from the upper row; p01 and p11 from the lower one, p11 read as the four
+    // bytes ending with its last channel and shifted down, so no read passes that byte.
+    std::memcpy(&word[0], p, 4);
+    std::memcpy(&word[1], p + 3, 4);
+    std::memcpy(&word[2], p + texture.stride, 4);
+    std::memcpy(&word[3], p + texture.stride + 2, 4);
+    const __m256d p00 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word[0])));
+    const __m256d p10 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word[1])));
+    const __m256d p01 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word[2])));
+    const __m256d p11 =
+        _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(_mm_cvtsi32_si128(word[3]), 1)));
+    const __m256d fu = _mm256_broadcastsd_pd(fraction);
+    const __m256d fv = _mm256_broadcastsd_pd(_mm_unpackhi_pd(fraction, fraction));
+    // a = trunc(p00 + (p10 - p00) * fu), b = trunc(p01 + (p11 - p01) * fu) per channel.
+    const __m256d a = _mm256_cvtepi32_pd(
+        _mm256_cvttpd_epi32(_mm256_add_pd(p00, _mm256_mul_pd(_mm256_sub_pd(p10, p00), fu))));
+    const __m256d b = _mm256_cvtepi32_pd(
+        _mm256_cvttpd_epi32(_mm256_add_pd(p01, _mm256_mul_pd(_mm256_sub_pd(p11, p01), fu))));
+    // T = trunc(a + (b - a) * fv).
+    const __m256d t = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), fv));
+    __m128i texel = _mm256_cvttpd_epi32(t);
+    if (kTone == Tone::Table) return TableShade(light, texel);
+    if (kTone != Tone::None) {
+        const __m256d value = _mm256_cvtepi32_pd(texel);
+        const __m256d shadeP = _mm256_set1_pd(light.p);
+        if (kTone == Tone::Lit) {
+            const __m256d toward = _mm256_loadu_pd(light.channel);
+            texel = _mm256_cvttpd_epi32(
+                _mm256_add_pd(value, _mm256_mul_pd(_mm256_sub_pd(toward, value), shadeP)));
+        } else {
+            texel = _mm256_cvttpd_epi32(_mm256_sub_pd(value, _mm256_mul_pd(value, shadeP)));
+        }
+    }
+    const __m128i words = _mm_packs_epi32(texel, texel);
+    return _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+}
+#else
 template <Tone kTone>
 inline int32_t InteriorColour(const Texture& texture, const Light& light, const uint8_t* p,
                               __m128d fraction) {
@@ -207,14 +263,7 @@ inline int32_t InteriorColour(const Texture& texture, const Light& light, const 
     const __m128d b2 = _mm_unpackhi_pd(a2b2, a2b2);
     __m128i t01 = _mm_cvttpd_epi32(_mm_add_pd(a01, _mm_mul_pd(_mm_sub_pd(b01, a01), fv)));
     __m128i t2 = _mm_cvttpd_epi32(_mm_add_pd(a2b2, _mm_mul_pd(_mm_sub_pd(b2, a2b2), fv)));
-    if (kTone == Tone::Table) {
-        const __m128i t = _mm_unpacklo_epi64(t01, t2);
-        const __m128i words = _mm_packs_epi32(t, t);
-        const uint32_t texel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-        const uint8_t* table = light.table;
-        return static_cast<int32_t>(table[texel & 0xFF] | (uint32_t{table[(texel >> 8) & 0xFF]} << 8) |
-                                    (uint32_t{table[(texel >> 16) & 0xFF]} << 16));
-    }
+    if (kTone == Tone::Table) return TableShade(light, _mm_unpacklo_epi64(t01, t2));
     if (kTone != Tone::None) {
         t01 = ShadePair<kTone>(_mm_cvtepi32_pd(t01), light.packed[0], light.packedP);
         t2 = ShadePair<kTone>(_mm_cvtepi32_pd(t2), light.packed[1], light.packedP);
@@ -224,5 +273,7 @@ inline int32_t InteriorColour(const Texture& texture, const Light& light, const 
     const __m128i words = _mm_packs_epi32(t, t);
     return _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
 }
+#endif
 
+}  // namespace
 }  // namespace raster

@@ -27,4 +27,10 @@ constexpr int64_t kRasterWalkLimit = 65536;
 // triangle; before any texel of the triangle has been shaded it takes the shaded texel nearest
 // to it inside the texture (black for a texture without texels). Shaded channels are clamped to
 // 0..255.
+// Runs the AVX2 copy where ActiveVectorPath() allows it, else the SSE2 copy; both give the
+// same pixels.
 int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* triangle);
+
+// The two copies themselves; DrawTriangleAvx2 only where SupportedVectorPath() is Avx2.
+int32_t DrawTriangleSse2(ImageView* target, const SceneParams* scene, Triangle* triangle);
+int32_t DrawTriangleAvx2(ImageView* target, const SceneParams* scene, Triangle* triangle);

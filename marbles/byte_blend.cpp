@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "byte_blend_paths.h"
+#include "core/vector_path.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -86,6 +89,10 @@ void BlendBytes(const ByteBlend& blend, const uint8_t* from, const uint8_t* to, 
                 size_t count) {
     size_t k = 0;
 #if defined(__SSE2__)
+    if (count >= 32 && ActiveVectorPath() == VectorPath::Avx2) {
+        BlendBytesAvx2(blend, from, to, out, count);
+        return;
+    }
     const int32_t shift = 8 + blend.extraShift;  // of upper
     const BlendLanesConstants c{
         _mm_set1_epi16(static_cast<int16_t>(blend.high)),
@@ -122,6 +129,7 @@ void BlendBytes(const ByteBlend& blend, const uint8_t* from, const uint8_t* to, 
 void ScaleBytes(const ByteBlend& blend, const uint8_t* in, uint8_t* out, size_t count) {
     size_t k = 0;
 #if defined(__SSE2__)
+    if (count >= 32 && ActiveVectorPath() == VectorPath::Avx2) k = ScaleBytesAvx2(blend, in, out, count);
     const __m128i high = _mm_set1_epi16(static_cast<int16_t>(blend.high));
     const __m128i low = _mm_set1_epi16(static_cast<int16_t>(blend.low));
     const __m128i upperShift = _mm_cvtsi32_si128(8 + blend.extraShift);

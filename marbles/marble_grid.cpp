@@ -4,15 +4,28 @@
 #include <cstring>
 
 #include "core/numeric.h"
+#include "core/percent.h"
+#include "marbles_settings.h"
+
+float SmallestDialogMarbleSize() { return PercentToFraction(kMarblesSizePositions.minimum); }
 
 MarbleGrid LayOutMarbleGrid(int32_t width, int32_t height, float size) {
     MarbleGrid grid;
     grid.diameter = static_cast<float>(width * static_cast<double>(size));
     if (!(grid.diameter > 0.0f)) grid.diameter = 1.0f;
+    if (!(size >= SmallestDialogMarbleSize()) && grid.diameter < 1.0f) grid.diameter = 1.0f;
     grid.radius = static_cast<float>(grid.diameter * 0.5);
     grid.columns = TruncToInt32(width / static_cast<double>(grid.diameter));
     grid.rows = TruncToInt32(height / static_cast<double>(grid.diameter));
     grid.count = static_cast<int64_t>(grid.columns) * grid.rows;
+    // A marble's box clamped to a space one column wide or one row high is a single column or
+    // row, and such a marble draws nothing: the grid is left empty (the frame is the same),
+    // which keeps the cost of a narrow rectangle bounded. A grid over the limit still counts
+    // in full, so the frame is declined as before.
+    if ((width < 2 || height < 2) && grid.count <= kMaxMarbleCount) {
+        grid.columns = grid.rows = 0;
+        grid.count = 0;
+    }
     return grid;
 }
 

@@ -10,12 +10,17 @@
 // fill a 4096 x 4096 render space.
 constexpr int64_t kMaxMarbleCount = int64_t{1} << 24;
 
+// The smallest size the options dialog sets (slider position 1: 0.01).
+float SmallestDialogMarbleSize();
+
 struct MarbleGrid {
-    float diameter;   // D = width * size, 1 when that is not above 0
+    float diameter;   // D = width * size, 1 when that is not above 0, and at least 1 for a size
+                      // below the dialog's smallest (a damaged record): then the grid has at
+                      // most one marble per pixel, so a frame's work stays bounded by its pixels
     float radius;     // R = D / 2
     int32_t columns;  // trunc(width / D)
     int32_t rows;     // trunc(height / D)
-    int64_t count;    // columns * rows
+    int64_t count;    // columns * rows; 0 (no columns or rows) when no marble could draw a pixel
 };
 
 // The grid of a render space width x height (both positive) for a marble size given as a

@@ -5,6 +5,8 @@
 
 #include "byte_blend.h"
 #include "core/numeric.h"
+#include "core/vector_path.h"
+#include "marble_roots.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,8 +18,9 @@
 // (z + y) + x rounded to float, the power by square-and-multiply, then truncation and
 // clamping. Work that depends only on the column or the row is done once per column or row,
 // and only the covered run of each row is visited. The SSE2 path computes two pixels at a time
-// with the same IEEE operations, so it stores the same bytes; a blend whose double sum is exact
-// is done in whole numbers instead (byte_blend.h), which gives the same truncation.
+// with the same IEEE operations, so it stores the same bytes (the roots and divisions four at a
+// time where the processor has AVX2, marble_roots.h); a blend whose double sum is exact is done
+// in whole numbers instead (byte_blend.h), which gives the same truncation.
 
 namespace {
 
@@ -53,16 +56,10 @@ struct MarbleShading {
 // A pixel counts when its distance from the projected centre, truncated, does not exceed the
 // truncated radius T; pixels just outside the exact circle therefore still count. The root is
 // monotone, so that holds exactly for squared distances below the smallest one whose root
-// reaches T + 1 (a not-a-number distance truncates to 0 and counts).
+// reaches T + 1 (a not-a-number distance truncates to 0 and counts). The search steps through
+// doubles in our own code and is bounded, so it ends whatever state the floating-point unit is in.
 double CoverageLimit(int32_t radiusWhole) {
-    const double reach = static_cast<double>(radiusWhole) + 1.0;
-    double limit = reach * reach;
-    while (!(std::sqrt(limit) >= reach)) limit = std::nextafter(limit, HUGE_VAL);
-    for (;;) {
-        const double below = std::nextafter(limit, 0.0);
-        if (!(std::sqrt(below) >= reach)) return limit;
-        limit = below;
-    }
+    return SmallestDoubleWithRootAtLeast(static_cast<double>(radiusWhole) + 1.0);
 }
 
 // dxSquared holds the squared column offsets of the columns x0, x0 + 1, ...
@@ -151,9 +148,6 @@ void ShadePixel(const MarbleShading& m, double dxSquared, double normalX, double
 
 #if defined(__SSE2__)
 
-// Rounds both lanes to float and back, as a store into a float variable does.
-inline __m128d RoundToFloat(__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
-
 // clamp(TruncToInt32(v), 0, 255) for both lanes, as whole numbers: not-a-number gives 0.
 inline __m128i TruncToByte(__m128d v) {
     return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0)));
@@ -163,54 +157,38 @@ inline __m128i TruncToByte(__m128d v) {
 // the run's bytes: the 6 bytes of a pixel pair are the lanes (blue 0, green 0),
 // (red 0, blue 1), (green 1, red 1).
 struct PairConstants {
-    __m128d radiusSquared, radius, lightZ, impact, alpha;
+    __m128d alpha;
     __m128d marble[3], light[3];
+    double radiusSquared, radius, lightZ, impact;  // Q, R', the light's z and the impact
+    bool wide;                                     // the roots and cosines by their AVX2 forms
     explicit PairConstants(const MarbleShading& m)
-        : radiusSquared(_mm_set1_pd(m.radiusSquared)),
-          radius(_mm_set1_pd(m.radius)),
-          lightZ(_mm_set1_pd(m.light.z)),
-          impact(_mm_set1_pd(m.impact)),
-          alpha(_mm_set1_pd(m.alpha)),
+        : alpha(_mm_set1_pd(m.alpha)),
           marble{_mm_set_pd(m.marble[1], m.marble[0]), _mm_set_pd(m.marble[0], m.marble[2]),
                  _mm_set_pd(m.marble[2], m.marble[1])},
           light{_mm_set_pd(m.lightColour[1], m.lightColour[0]),
                 _mm_set_pd(m.lightColour[0], m.lightColour[2]),
-                _mm_set_pd(m.lightColour[2], m.lightColour[1])} {}
+                _mm_set_pd(m.lightColour[2], m.lightColour[1])},
+          radiusSquared(m.radiusSquared),
+          radius(m.radius),
+          lightZ(m.light.z),
+          impact(m.impact),
+          wide(ActiveVectorPath() == VectorPath::Avx2) {}
 };
 
 // The light cosine of each pixel pair and, for the exponents 1 to 3, the shading term itself
-// (the products PowInt forms: 1 * b is b); with kGloss 0 the power's base is stored in term
-// for the general square-and-multiply passes.
-template <int32_t kGloss>
-inline void CosineStage(const PairConstants& c, const double* dxSquared, const double* normalX,
-                        double dySquared, double normalY, int32_t count, double* term,
-                        double* litSide) {
-    const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d radiusSquared = c.radiusSquared, radius = c.radius, lightZ = c.lightZ;
-    const __m128d impact = c.impact;
-    const __m128d rowSquared = _mm_set1_pd(dySquared);
-    const __m128d rowTerm = _mm_set1_pd(normalY);
-    // The root and the division first, in a loop of their own: its short bodies let many
-    // pairs wait for the divider at once, which a body with the whole chain does not.
-    for (int32_t k = 0; k < count; k += 2) {
-        const __m128d q =
-            _mm_sub_pd(radiusSquared, _mm_add_pd(_mm_loadu_pd(dxSquared + k), rowSquared));
-        // h = sqrt(q) for q >= 0, -sqrt(-q) below: the root of |q| with the sign of q.
-        const __m128d h = _mm_or_pd(_mm_sqrt_pd(_mm_andnot_pd(signBit, q)), _mm_and_pd(signBit, q));
-        _mm_store_pd(term + k, _mm_div_pd(h, radius));
-    }
-    for (int32_t k = 0; k < count; k += 2) {
-        const __m128d normalZ = RoundToFloat(_mm_load_pd(term + k));
-        const __m128d cosine = RoundToFloat(_mm_add_pd(
-            _mm_add_pd(_mm_mul_pd(normalZ, lightZ), rowTerm), _mm_loadu_pd(normalX + k)));
-        const __m128d lit = _mm_cmpge_pd(cosine, _mm_setzero_pd());
-        _mm_store_pd(litSide + k, lit);
-        // The dark side takes -cosine * impact, which is -(cosine * impact).
-        const __m128d base = _mm_xor_pd(_mm_mul_pd(cosine, impact), _mm_andnot_pd(lit, signBit));
-        __m128d e = base;
-        if (kGloss == 2) e = _mm_mul_pd(base, base);
-        if (kGloss == 3) e = _mm_mul_pd(base, _mm_mul_pd(base, base));
-        _mm_store_pd(term + k, e);
+// (the products PowInt forms: 1 * b is b); with gloss 0 the power's base is stored in term for
+// the general square-and-multiply passes. The root and the division first, in a loop of their
+// own: its short bodies let many pairs wait for the divider at once, which a body with the
+// whole chain does not.
+inline void CosineStage(const PairConstants& c, int32_t gloss, const double* dxSquared,
+                        const double* normalX, double dySquared, double normalY, int32_t count,
+                        double* term, double* litSide) {
+    if (c.wide) {
+        MarbleRootsAvx2(dxSquared, dySquared, c.radiusSquared, c.radius, count, term);
+        MarbleCosinesAvx2(normalX, normalY, c.lightZ, c.impact, gloss, count, term, litSide);
+    } else {
+        MarbleRootsSse2(dxSquared, dySquared, c.radiusSquared, c.radius, count, term);
+        MarbleCosinesSse2(normalX, normalY, c.lightZ, c.impact, gloss, count, term, litSide);
     }
 }
 
@@ -325,15 +303,10 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
             _mm_store_pd(litSide + k, _mm_castsi128_pd(_mm_set1_epi32(-1)));
         }
     } else if (m.gloss >= 1 && m.gloss <= 3) {
-        if (m.gloss == 1)
-            CosineStage<1>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
-        if (m.gloss == 2)
-            CosineStage<2>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
-        if (m.gloss == 3)
-            CosineStage<3>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+        CosineStage(c, m.gloss, dxSquared, normalX, dySquared, normalY, count, term, litSide);
     } else {
         alignas(16) double square[kColumnChunk];  // square-and-multiply partials
-        CosineStage<0>(c, dxSquared, normalX, dySquared, normalY, count, term, litSide);
+        CosineStage(c, 0, dxSquared, normalX, dySquared, normalY, count, term, litSide);
         PowerStage(m.gloss, count, term, square);
     }
     // Blends that whole numbers give exactly take the shaded bytes from a run of their own.
@@ -359,8 +332,10 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
                            const MarbleColumns& columns) {
     if (target == nullptr || light == nullptr || centre == nullptr || shade == nullptr) return;
     const double eye = static_cast<float>(light->eyeDistance);
+    // A sphere that reaches the eye's plane (its depth ahead of the eye at most its radius) is
+    // not drawn: the viewer is inside it or it would be blown up to at least the eye distance.
     const double depth = eye + centre->z;
-    if (!(depth > 0.0)) return;
+    if (!(depth > 0.0) || depth <= radius) return;
     const int32_t bytesPerPixel = target->bytesPerPixel;
     if (bytesPerPixel < 1 || bytesPerPixel > 4) return;
     if (opacity == 0.0f || opacity != opacity) return;

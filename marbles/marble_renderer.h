@@ -23,9 +23,9 @@ struct MarbleShade {
 
 // Blends the marble with its centre at centre (render column, render row, depth) and the given
 // radius at depth 0 into target; opacity 1 is opaque. Draws nothing when a pointer is null, the
-// marble is at or behind the eye (or its depth is not a number), the opacity is 0 or not a
-// number, the target has no pixels or a pixel size outside 1..4, or the projected box clamped
-// to the target is a single column or row. A light position without a direction (zero or not
+// sphere reaches the eye's plane (it lies no farther ahead of the eye than its radius, or its
+// depth is not a number), the opacity is 0 or not a number, the target has no pixels or a pixel
+// size outside 1..4, or the projected box clamped to the target is a single column or row. A light position without a direction (zero or not
 // finite) shades nothing: the marble is a flat disc in its colour. Stored bytes are clamped to
 // 0..255, also for an opacity outside 0..1.
 void DrawMarble(const ImageView* target, const MarbleLight* light, const Vector3* centre,

@@ -33,9 +33,10 @@ render marbles-board-sample.gif marbles -p "Board Sample"
 render marbles-random-sample.gif marbles -p "Random Sample"
 render marbles-tub-sample-2.gif marbles -p "Tub Sample 2"
 
-# One contact sheet per effect: nine frames of the default transition, labelled with progress.
+# One contact sheet per effect, nine frames labelled with progress: Cuboids' default
+# transition, Marbles' "Board Sample" (its marbles fly past the viewer).
 render cuboids-sheet.png cuboids
-render marbles-sheet.png marbles
+render marbles-sheet.png marbles -p "Board Sample"
 
 echo
 echo "demo: the renders are in $out"

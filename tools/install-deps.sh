@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev googletest
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686
+  gcc-multilib g++-multilib qemu-user clang libclang-rt-14-dev
   wine64 xvfb xauth x11-apps imagemagick python3 python3-pefile
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev
   frei0r-plugins-dev melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad

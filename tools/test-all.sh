@@ -3,8 +3,10 @@
 #   build/         native (Linux): unit tests, frame_digest checks, host program, benchmarks
 #   build-x86_64/  Windows x86_64, run under wine64 in Xvfb (tools/with-wine.sh): win_tests,
 #                  plug-in inspection, frames compared with the native build's
-#   build-i686/    Windows i686, the shipped plug-ins: inspection only (32-bit Windows code
-#                  cannot run on this platform)
+#   build-i686/    Windows i686, the shipped plug-ins: inspection, and their frames compared
+#                  with the native build's, run by a PE32 loader under qemu-i386 (tests/pe32)
+#   build-sanitize/ native with clang, AddressSanitizer and UndefinedBehaviorSanitizer: the
+#                  native tests again, and a short run of each libFuzzer target (tests/fuzz)
 # Exits non-zero when a build or any test fails. JOBS sets the build and test parallelism.
 set -euo pipefail
 
@@ -27,7 +29,8 @@ build_flavour() {
 }
 build_flavour build
 build_flavour build-x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DNATIVE_BUILD_DIR="$root/build"
-build_flavour build-i686 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+build_flavour build-i686 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DNATIVE_BUILD_DIR="$root/build"
+build_flavour build-sanitize -DSANITIZE=ON -DFUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 # Each run keeps its log; a run that fails or prints no summary counts as failed.
 failed=0
@@ -46,6 +49,7 @@ run_ctest() {
 run_ctest native build
 run_ctest "windows x86_64 (wine64)" build-x86_64 tools/with-wine.sh
 run_ctest "windows i686" build-i686
+run_ctest "native sanitized, fuzzers" build-sanitize
 
 step "summary"
 passed=0 total_failed=0

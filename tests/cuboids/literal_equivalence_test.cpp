@@ -5,16 +5,17 @@
 
 #include <cstring>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/triangle_rasterizer.h"
 #include "frame_fixture.h"
 #include "literal_pipeline.h"
+#include "random_cases.h"
 
 namespace {
 
+using cuboids_test::Dice;
 using cuboids_test::FrameSet;
 
 struct FrameCase {
@@ -49,18 +50,6 @@ struct FrameCase {
     }
     return ::testing::AssertionSuccess();
 }
-
-// Random numbers for the tables of random cases; the same sequence in every run.
-struct Dice {
-    std::mt19937 engine;
-    explicit Dice(uint32_t seed) : engine(seed) {}
-    float Uniform(float low, float high) {
-        return std::uniform_real_distribution<float>(low, high)(engine);
-    }
-    int32_t Integer(int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(engine);
-    }
-};
 
 CuboidsSettings Preset(int32_t index) {
     CuboidsSettings settings{};
@@ -141,17 +130,7 @@ TEST(LiteralEquivalenceTest, NonFiniteSettings) {
 TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
     Dice dice(20240611u);
     for (int32_t n = 0; n < 300; ++n) {
-        CuboidsSettings s{};
-        s.impact = dice.Integer(0, 9) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
-        s.gloss = dice.Integer(0, 9) == 0 ? dice.Integer(-2, 8) : dice.Integer(1, 5);
-        s.columns = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
-        s.rows = dice.Integer(0, 9) == 0 ? dice.Integer(100, 250) : dice.Integer(1, 30);
-        s.duration = dice.Integer(0, 9) == 0 ? 0.0f : dice.Uniform(0.0f, 1.0f);
-        s.zMove = dice.Uniform(0.0f, 1.0f);
-        s.direction = dice.Integer(0, 7);
-        s.fixedRotation = dice.Integer(0, 1);
-        s.rotationPattern = dice.Integer(-1, 6);
-        s.outline = dice.Integer(0, 4) == 0 ? 1 : 0;
+        const CuboidsSettings s = cuboids_test::RandomSettings(dice);
         const int32_t width = dice.Integer(1, 120);
         const int32_t rows = dice.Integer(1, 90);
         const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1), dice.Uniform(-0.2f, 1.2f), s};
@@ -169,61 +148,11 @@ TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
 // written normal must match.
 TEST(LiteralEquivalenceTest, RandomTriangles) {
     Dice dice(7u);
-    constexpr int32_t kWidth = 64, kHeight = 48;
-    std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * 3 * kHeight);
-    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
     for (int32_t n = 0; n < 20000; ++n) {
-        const int32_t rowDivisor = dice.Integer(1, 2);
-        const int32_t eye = dice.Integer(1, 200);
-        ImageView texture{texels.data(), 3, kWidth * 3, kWidth, kHeight, dice.Integer(1, 2)};
-        Triangle triangle{};
-        const bool near = dice.Integer(0, 9) == 0;
-        for (Vertex& v : triangle.vertex) {
-            v.x = dice.Uniform(-150.0f, 220.0f);
-            v.y = dice.Uniform(-120.0f, 170.0f);
-            v.z = near ? -eye + dice.Uniform(-2.0f, 2.0f) : dice.Uniform(-0.9f * eye, 300.0f);
-            v.u = dice.Uniform(-3.0f, 70.0f);
-            v.v = dice.Uniform(-3.0f, 55.0f);
-            v.w = dice.Uniform(0.0f, 1.0f);
-        }
-        if (dice.Integer(0, 4) == 0) {  // all in one plane parallel to the screen
-            for (Vertex& v : triangle.vertex) v.z = triangle.vertex[0].z;
-        }
-        triangle.colour = static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF));
-        triangle.impact = dice.Integer(0, 5) == 0 ? dice.Uniform(-1.0f, 3.0f) : dice.Uniform(0.0f, 1.0f);
-        triangle.gloss = dice.Integer(0, 5) == 0 ? dice.Integer(-2, 6) : dice.Integer(1, 5);
-        triangle.texture = dice.Integer(0, 4) == 0 ? nullptr : &texture;
-        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * 3 * kHeight, 0x11);
-        std::vector<float> depth(static_cast<size_t>(kWidth) * kHeight);
-        for (float& d : depth) d = dice.Uniform(-50.0f, 400.0f);
-        const bool withDepth = dice.Integer(0, 3) != 0;
-        const SceneParams scene{{dice.Uniform(-10, 10), dice.Uniform(-10, 10), dice.Uniform(-10, 10)},
-                                static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF)),
-                                static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3)};
-
-        std::vector<uint8_t> fastPixels = pixels;
-        std::vector<float> fastDepth = depth;
-        ImageView fastTarget{fastPixels.data(), 3, kWidth * 3, kWidth, kHeight * rowDivisor,
-                             rowDivisor};
-        SceneParams fastScene = scene;
-        fastScene.depth = withDepth ? fastDepth.data() : nullptr;
-        Triangle fastTriangle = triangle;
-        const int32_t fastResult = DrawTriangle(&fastTarget, &fastScene, &fastTriangle);
-
-        ImageView plainTarget = fastTarget;
-        plainTarget.bits = pixels.data();
-        SceneParams plainScene = scene;
-        plainScene.depth = withDepth ? depth.data() : nullptr;
-        Triangle plainTriangle = triangle;
-        const int32_t plainResult = literal::DrawTriangle(&plainTarget, &plainScene, &plainTriangle);
-
-        ASSERT_EQ(fastResult, plainResult) << "triangle " << n;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            ASSERT_EQ(fastPixels[i], pixels[i]) << "triangle " << n << ", byte " << i;
-        }
-        ASSERT_EQ(0, std::memcmp(fastDepth.data(), depth.data(), depth.size() * sizeof(float)))
-            << "triangle " << n;
-        ASSERT_EQ(0, std::memcmp(&fastTriangle.normal, &plainTriangle.normal, sizeof(Vector3)))
+        const cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
+        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
+                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
             << "triangle " << n;
     }
 }

@@ -33,12 +33,14 @@ int32_t Byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 }  // namespace
 
 void DrawMarbleLiterally(const ImageView* target, const MarbleLight* light, const Vector3* centre,
-                         float radius, const MarbleShade* shade, float opacity) {
+                         float radius, const MarbleShade* shade, float opacity,
+                         NearEyeSpheres nearEye) {
     // 1. Refusals.
     if (!target || !light || !centre || !shade) return;
     const float F = static_cast<float>(light->eyeDistance);
     const double z = centre->z;
     if (!(F + z > 0.0)) return;
+    if (F + z <= radius && nearEye == NearEyeSpheres::Skipped) return;
     if (target->bytesPerPixel < 1 || target->bytesPerPixel > 4) return;
     if (opacity == 0.0f || std::isnan(opacity)) return;
     const int32_t W = target->width, H = target->height;
@@ -110,7 +112,8 @@ void DrawMarbleLiterally(const ImageView* target, const MarbleLight* light, cons
     }
 }
 
-int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& settings) {
+int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& settings,
+                               NearEyeSpheres nearEye) {
     // 2. Frame geometry.
     const ImageView out = frame.output;
     const int32_t W = out.width, H = out.height, rowDivisor = out.rowDivisor;
@@ -126,6 +129,7 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
     // 4. Grid.
     float D = static_cast<float>(W * static_cast<double>(settings.size));
     if (!(D > 0)) D = 1;
+    if (!(settings.size >= 0.01f) && D < 1) D = 1;  // below the dialog's smallest size
     const float R = static_cast<float>(D * 0.5);
     const int32_t cols = TruncToInt32(W / static_cast<double>(D));
     const int32_t rows = TruncToInt32(H / static_cast<double>(D));
@@ -296,7 +300,7 @@ int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& s
         const float opacity = static_cast<float>(
             1 - (settings.transpStart +
                  (static_cast<double>(settings.transpEnd) - settings.transpStart) * m.travel));
-        DrawMarbleLiterally(&out, &light, &m.centre, R, &shade, opacity);
+        DrawMarbleLiterally(&out, &light, &m.centre, R, &shade, opacity, nearEye);
     }
     // 14. Cross-fade.
     if (p <= settings.timeXFade) {

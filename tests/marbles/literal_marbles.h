@@ -9,8 +9,14 @@
 #include "marble_renderer.h"
 #include "marbles_settings.h"
 
-int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& settings);
+// Spheres that reach the eye's plane (no farther ahead of the eye than their radius) are never
+// drawn by the effect; drawing them anyway shows which frames that rule changes.
+enum class NearEyeSpheres { Skipped, Drawn };
+
+int32_t RenderMarblesLiterally(const FrameSetup& frame, const MarblesSettings& settings,
+                               NearEyeSpheres nearEye = NearEyeSpheres::Skipped);
 
 // One marble drawn pixel by pixel over its whole clamped box.
 void DrawMarbleLiterally(const ImageView* target, const MarbleLight* light, const Vector3* centre,
-                         float radius, const MarbleShade* shade, float opacity);
+                         float radius, const MarbleShade* shade, float opacity,
+                         NearEyeSpheres nearEye = NearEyeSpheres::Skipped);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/numeric.h"
+
 #include <limits>
 #include <vector>
 
@@ -35,11 +37,53 @@ TEST(MarbleGridTest, LayOutFollowsTheWidthShare) {
         EXPECT_EQ(grid.rows, c.rows) << c.width << "x" << c.height << " " << c.size;
         EXPECT_EQ(grid.count, int64_t{c.columns} * c.rows);
     }
-    // A tiny positive size saturates the counts; the product stays exact in 64 bits.
-    const MarbleGrid tiny = LayOutMarbleGrid(1920, 1080, 1e-30f);
-    EXPECT_EQ(tiny.columns, INT32_MAX);
-    EXPECT_EQ(tiny.rows, INT32_MAX);
-    EXPECT_GT(tiny.count, kMaxMarbleCount);
+    // The dialog's smallest size on a one-pixel-wide, very tall space saturates the rows; the
+    // product stays exact in 64 bits.
+    const MarbleGrid tall = LayOutMarbleGrid(1, 1 << 30, 0.01f);
+    EXPECT_EQ(tall.columns, 100);
+    EXPECT_EQ(tall.rows, INT32_MAX);
+    EXPECT_EQ(tall.count, int64_t{100} * INT32_MAX);
+    EXPECT_GT(tall.count, kMaxMarbleCount);
+}
+
+TEST(MarbleGridTest, SizesBelowTheDialogsSmallestGiveAtMostOneMarblePerPixel) {
+    struct Case {
+        int32_t width, height;
+        float size;
+        float diameter;
+    };
+    const Case cases[] = {
+        {173, 214, 0.000447f, 1.0f},  // a damaged record: 0.077 pixels
+        {1920, 1080, 1e-30f, 1.0f},
+        {50, 40, 0.0099999f, 1.0f},                // just below 0.01 on a narrow space
+        // below 0.01, but at least a pixel already: unchanged
+        {1920, 1080, 0.005f, static_cast<float>(1920 * static_cast<double>(0.005f))},
+        {1920, 1080, 0.0009f, static_cast<float>(1920 * static_cast<double>(0.0009f))},
+    };
+    for (const Case& c : cases) {
+        const MarbleGrid grid = LayOutMarbleGrid(c.width, c.height, c.size);
+        EXPECT_EQ(grid.diameter, c.diameter) << c.width << "x" << c.height << " " << c.size;
+        EXPECT_LE(grid.count, int64_t{c.width} * c.height) << c.size;
+    }
+}
+
+TEST(MarbleGridTest, EverySizeTheDialogSetsKeepsThePlainLayout) {
+    // The plain layout, without the bound for damaged sizes: D = width * size, 1 when not above 0.
+    for (int32_t position = 1; position <= 100; ++position) {
+        const float size = static_cast<float>(position * static_cast<double>(0.01f));
+        for (int32_t width : {1, 2, 3, 7, 10, 33, 50, 99, 100, 101, 173, 320, 720, 1920, 4096}) {
+            for (int32_t height : {1, 5, 214, 576, 2160}) {
+                float diameter = static_cast<float>(width * static_cast<double>(size));
+                if (!(diameter > 0.0f)) diameter = 1.0f;
+                const MarbleGrid grid = LayOutMarbleGrid(width, height, size);
+                ASSERT_EQ(grid.diameter, diameter) << width << "x" << height << " at " << position;
+                if (width < 2 || height < 2) continue;  // no marble draws there (below)
+                ASSERT_EQ(grid.columns, TruncToInt32(width / static_cast<double>(diameter)));
+                ASSERT_EQ(grid.rows, TruncToInt32(height / static_cast<double>(diameter)));
+            }
+        }
+    }
+    EXPECT_EQ(SmallestDialogMarbleSize(), 0.01f);
 }
 
 // A 10-pixel-wide picture whose pixels carry their own coordinates.
@@ -119,3 +163,22 @@ TEST(MarbleGridTest, OnePixelCellsTakeTheirPixel) {
 }
 
 }  // namespace
+
+TEST(MarbleGridTest, OneColumnOrOneRowHasNoMarblesUnlessOverTheLimit) {
+    struct Case {
+        int32_t width, height;
+        float size;
+        int64_t count;
+    };
+    const Case cases[] = {
+        {1, 640, 0.01f, 0},        // would be 100 x 64000 sub-pixel marbles, none drawing
+        {320, 1, 0.01f, 0},
+        {1, 1, 0.5f, 0},
+        {2, 640, 0.01f, int64_t{100} * 32000},  // two columns: marbles draw
+        {1, 1 << 30, 0.01f, int64_t{100} * INT32_MAX},  // over the limit: declined as before
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LayOutMarbleGrid(c.width, c.height, c.size).count, c.count)
+            << c.width << "x" << c.height;
+    }
+}

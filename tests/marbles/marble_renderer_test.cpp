@@ -110,6 +110,10 @@ TEST(DrawMarbleTest, RefusedMarblesDrawNothing) {
     const Case cases[] = {
         {"at the eye", {50, 50, -3000.0f}, 10.8f, 1.0f, 3, 100, 100},
         {"behind the eye", {50, 50, -4000.0f}, 10.8f, 1.0f, 3, 100, 100},
+        // Depth ahead of the eye 5, radius 10.8: the viewer is inside the sphere.
+        {"holding the eye", {50, 50, -2995.0f}, 10.8f, 1.0f, 3, 100, 100},
+        // Depth ahead of the eye just below the radius: the sphere reaches the eye's plane.
+        {"reaching the eye's plane", {50, 50, -2989.25f}, 10.8f, 1.0f, 3, 100, 100},
         {"depth not a number", {50, 50, nan}, 10.8f, 1.0f, 3, 100, 100},
         {"opacity 0", {50, 50, 1.0f}, 10.8f, 0.0f, 3, 100, 100},
         {"opacity not a number", {50, 50, 1.0f}, 10.8f, nan, 3, 100, 100},
@@ -143,9 +147,10 @@ TEST(DrawMarbleTest, RefusedMarblesDrawNothing) {
     EXPECT_EQ(target.bytes, before);
 }
 
-TEST(DrawMarbleTest, MarbleJustInFrontOfTheEyeFillsTheClampedBox) {
+TEST(DrawMarbleTest, MarbleJustBeforeTheEyesPlaneFillsTheClampedBox) {
     Target target(64, 48, 1, 7);
-    const Vector3 centre{32.0f, 24.0f, -2999.9f};  // s = 3000 / 0.1: R' about 324000
+    // 11 ahead of the eye, just more than its radius: s = 3000 / 11, R' about 2945.
+    const Vector3 centre{32.0f, 24.0f, -2989.0f};
     const MarbleShade flat{0x00010203, 0.0f, 3};
     DrawMarble(&target.view, &kFrontLight, &centre, 10.8f, &flat, 1.0f);
     for (int32_t y = 0; y < 48; ++y) {

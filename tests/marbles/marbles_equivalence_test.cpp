@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "literal_marbles.h"
+#include "marble_grid.h"
+#include "marble_motion.h"
 #include "marbles_frame.h"
 #include "marbles_test_frames.h"
+#include "marbles_timing.h"
+#include "settings_generator.h"
 
 namespace {
 
@@ -90,54 +95,78 @@ TEST(MarblesEquivalenceTest, DefaultSizeOnAStandardFrame) {
     }
 }
 
-// A small deterministic generator for settings well outside what the dialog produces.
-struct SettingsGenerator {
-    uint32_t state;
-    uint32_t Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    float Uniform(float low, float high) {
-        return low + (high - low) * static_cast<float>(Next() % 100000) / 100000.0f;
-    }
-    int32_t Whole(int32_t low, int32_t high) {
-        return low + static_cast<int32_t>(Next() % static_cast<uint32_t>(high - low + 1));
-    }
-    bool OneIn(uint32_t n) { return Next() % n == 0; }
-
-    MarblesSettings Settings() {
-        MarblesSettings s = Preset(Whole(0, 4));
-        s.size = OneIn(6) ? Uniform(0.15f, 0.6f) : Uniform(0.02f, 0.15f);
-        s.colorHue = OneIn(4) ? 1.0f : Uniform(0.0f, 10.0f);
-        s.transpStart = Uniform(-0.2f, 1.0f);
-        s.transpEnd = Uniform(0.0f, 1.2f);
-        s.shadeImpact = Uniform(-0.5f, 1.5f);
-        s.shadeGloss = OneIn(5) ? Whole(-3, 40) : Whole(0, 15);
-        s.viewerToSurface = static_cast<uint8_t>(Whole(0, 1));
-        s.motion = Whole(-1, 4);
-        s.distanceOutIn = static_cast<uint8_t>(Whole(0, 1));
-        s.relRotateX = Whole(-720, 720);
-        s.relRotateY = OneIn(2) ? 0 : Whole(-720, 720);
-        s.relRotateZ = Whole(-720, 720);
-        s.timeXFade = Uniform(0.0f, 0.5f);
-        s.timeStatic = Uniform(0.0f, 0.6f);
-        s.timeMove = OneIn(6) ? 0.0f : Uniform(0.0f, 1.0f);
-        s.lightMode = Whole(-1, 3);
-        s.lightPos1 =
-            Vector3{Uniform(-50, 50), Uniform(-50, 50), OneIn(5) ? 0.0f : Uniform(-50, 50)};
-        s.lightPos2 = OneIn(3) ? Vector3{0, 0, 0}
-                               : Vector3{Uniform(-50, 50), Uniform(-50, 50), Uniform(-50, 50)};
-        s.lightRotateX = Whole(-720, 720);
-        s.lightRotateY = Whole(-720, 720);
-        s.lightRotateZ = Whole(-720, 720);
-        s.lightColour = Next() & 0xFFFFFF;
-        s.eyeDistance = OneIn(8) ? static_cast<uint32_t>(Whole(0, 50))
-                                 : static_cast<uint32_t>(Whole(100, 6000));
-        return s;
-    }
+// How many of the frame's marbles lie ahead of the eye by no more than their radius, and how
+// many of those would write a pixel if they were drawn, each alone and opaque, into the
+// render space of the frame.
+struct NearEyeCount {
+    int32_t spheres, visible;
 };
+NearEyeCount CountNearEyeSpheres(const MarblesSettings& settings, int32_t width, int32_t height,
+                                 int32_t rowDivisor, float progress) {
+    const MarbleGrid grid = LayOutMarbleGrid(width, height, settings.size);
+    const int32_t rows = height / rowDivisor, stride = width * 3;
+    std::vector<uint8_t> black(static_cast<size_t>(stride) * rows);
+    const ImageView source{black.data(), 3, stride, width, height, rowDivisor};
+    std::vector<Marble> marbles(static_cast<size_t>(grid.count));
+    std::vector<uint32_t> scratch(static_cast<size_t>(MarbleScratchSize(width)));
+    BuildMarbles(source, grid, marbles.data(), scratch.data());
+    const float movement = MarblesTimingAt(settings, progress).movement;
+    MoveMarbles(settings, grid, width, height, movement, marbles.data());
+    const MarbleLight light = MarbleLightAt(settings, movement);
+    const MarbleShade shade{0, settings.shadeImpact, settings.shadeGloss};
+    const double eye = static_cast<float>(settings.eyeDistance);
+    NearEyeCount count{0, 0};
+    for (const Marble& marble : marbles) {
+        const double ahead = eye + marble.centre.z;
+        if (!(ahead > 0.0 && ahead <= grid.radius)) continue;
+        ++count.spheres;
+        std::vector<uint8_t> pixels(black.size(), kGuardByte);
+        const ImageView target{pixels.data(), 3, stride, width, height, rowDivisor};
+        DrawMarbleLiterally(&target, &light, &marble.centre, grid.radius, &shade, 1.0f,
+                            NearEyeSpheres::Drawn);
+        for (uint8_t value : pixels) {
+            if (value != kGuardByte) {
+                ++count.visible;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+TEST(MarblesEquivalenceTest, SkippingSpheresAtTheEyeChangesOnlyBoardSamplesEnd) {
+    // "Board Sample" ends with every marble about 2 pixels ahead of the eye; drawn, they would
+    // veil the whole end picture.
+    EXPECT_GT(CountNearEyeSpheres(Preset(1), 720, 576, 1, 1.0f).visible, 0);
+    // In the frames users see of the other presets (the nine of a contact sheet, the fifty of
+    // a two-second render, the benchmark's 0.2, 0.5 and 0.9) every such sphere lies far off
+    // the picture's axis, so that its enlarged disc misses the picture: skipping it changes no
+    // pixel (a marble that writes nothing does not change what the others write).
+    std::vector<float> progressValues = {0.2f, 0.5f, 0.9f};
+    for (int32_t k = 0; k <= 8; ++k) progressValues.push_back(k / 8.0f);
+    for (int32_t k = 0; k <= 49; ++k) progressValues.push_back(k / 49.0f);
+    struct Size {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{1920, 1080}, {1280, 720}, {720, 576}, {640, 360}, {320, 240}};
+    int32_t spheres = 0;
+    for (int32_t preset : {0, 2, 3, 4}) {
+        const MarblesSettings settings = Preset(preset);
+        for (const Size& size : sizes) {
+            for (int32_t rowDivisor : {1, 2}) {
+                for (float progress : progressValues) {
+                    const NearEyeCount count = CountNearEyeSpheres(
+                        settings, size.width, size.height, rowDivisor, progress);
+                    EXPECT_EQ(count.visible, 0)
+                        << "preset " << preset << ", " << size.width << " x " << size.height
+                        << ", row divisor " << rowDivisor << ", progress " << progress;
+                    spheres += count.spheres;
+                }
+            }
+        }
+    }
+    EXPECT_GT(spheres, 0);  // there are such spheres: the check above is not empty
+}
 
 TEST(MarblesEquivalenceTest, RandomSettingsProgressAndRectangles) {
     SettingsGenerator generator{0x1234567u};
@@ -224,6 +253,46 @@ TEST(MarblesEquivalenceTest, ExtremeWholeNumberFieldsAndProgress) {
             for (float progress : {0.1f, 0.5f, 0.9f, nan, inf, -inf, -3.0f, 7.0f}) {
                 EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 5))
                     << k.what << ", preset " << preset << ", progress " << progress;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarblesEquivalenceTest, SizesBelowTheDialogsSmallestOnSmallRectangles) {
+    // Marbles of less than a pixel are drawn a pixel across; the dialog's smallest size on a
+    // rectangle narrower than 100 pixels keeps its sub-pixel marbles.
+    const FrameCase cases[] = {
+        {29, 17, 0, 0, 29, 17, false},
+        {31, 22, 3, 2, 23, 17, true},
+    };
+    for (const FrameCase& c : cases) {
+        for (float size : {0.000447f, 0.009f, 1e-30f, 0.01f, 0.02f}) {
+            MarblesSettings settings = Preset(2);
+            settings.size = size;
+            for (float progress : {0.3f, 0.7f}) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 3)) << size;
+            }
+        }
+    }
+}
+
+TEST(MarblesEquivalenceTest, OneColumnOrOneRowRectangles) {
+    // No marble draws on such a rectangle; the frame path lays out none.
+    const FrameCase cases[] = {
+        {9, 30, 4, 0, 1, 30, false},
+        {30, 9, 0, 4, 30, 1, false},
+        {30, 9, 2, 3, 2, 1, true},  // one stored row, two render rows
+    };
+    for (const FrameCase& c : cases) {
+        for (float size : {0.2f, 0.5f, 0.0f}) {
+            MarblesSettings settings = Preset(1);
+            settings.size = size;
+            for (float progress : {0.1f, 0.5f, 0.95f}) {
+                EXPECT_TRUE(RendersLikeLiteral(c, settings, progress, 5)) << size;
             }
         }
     }

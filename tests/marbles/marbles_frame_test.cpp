@@ -184,11 +184,13 @@ TEST(MarblesFrameTest, DeclinedRequestsWriteNothing) {
         {"negative height", 2, true, 64, 64, -3, 0.1f, 1},
         // 100000 x 50000 pixels: more than 2^31; declined before any pixel is touched.
         {"area beyond 32 bits", 2, true, 100000, 100000, 50000, 0.1f, 0},
-        // A tiny positive size asks for more marbles than any frame may have.
-        {"too many marbles", 2, true, 64, 64, 48, 1e-30f, 0},
+        // The dialog's smallest size on a one-pixel-wide, tall rectangle asks for 100 x 17
+        // million marbles: more than any frame may have.
+        {"too many marbles", 2, true, 1, 1, 170000, 0.01f, 0},
     };
     for (const Case& c : cases) {
-        TestFrames frames = MakeTestFrames(64, 48, 1);
+        TestFrames frames = c.rectWidth == 1 ? MakeTestFrames(1, c.rectHeight, 1)
+                                             : MakeTestFrames(64, 48, 1);
         frames.header.biWidth = c.biWidth;
         MarblesSettings settings = Preset(0);
         settings.size = c.size;
@@ -206,6 +208,38 @@ TEST(MarblesFrameTest, FramesDependOnlyOnTheirRequest) {
     ASSERT_EQ(Render(b, Preset(3), 0.3f), 1);  // a different frame in between
     ASSERT_EQ(Render(b, Preset(2), 0.6f), 1);
     EXPECT_EQ(a.output, b.output);
+}
+
+// Frame sizes a user renders, as render width and height.
+struct RenderSize {
+    int32_t width, height;
+};
+constexpr RenderSize kCommonSizes[] = {{1920, 1080}, {1280, 720}, {720, 576}, {640, 360},
+                                       {320, 240}};
+
+TEST(MarblesFrameTest, BoardSampleEndsOnTheEndPicture) {
+    // The half-turn about X brings every marble to about 2 pixels in front of the eye at the
+    // end, nearer than its radius: none is drawn. Just before the end only the background is
+    // not quite faded in: K = 0.999375 keeps every byte within 1 of the end picture.
+    for (const RenderSize& size : kCommonSizes) {
+        for (int32_t halfHeight : {0, 1}) {
+            const int32_t rows = size.height / (halfHeight + 1);
+            TestFrames end = MakeTestFrames(size.width, rows, 12);
+            ASSERT_EQ(Render(end, Preset(1), 1.0f, halfHeight), 1);
+            EXPECT_TRUE(RectangleEquals(end, end.to))
+                << size.width << " x " << size.height << " half height " << halfHeight;
+            TestFrames nearEnd = MakeTestFrames(size.width, rows, 12);
+            ASSERT_EQ(Render(nearEnd, Preset(1), 0.9995f, halfHeight), 1);
+            for (int32_t r = 0; r < rows; ++r) {
+                for (int32_t k = 0; k < size.width * 3; ++k) {
+                    const size_t at = static_cast<size_t>(r) * nearEnd.stride + k;
+                    ASSERT_LE(nearEnd.to[at] - nearEnd.output[at], 1)
+                        << size.width << " x " << size.height << " row " << r << " byte " << k;
+                    ASSERT_GE(nearEnd.to[at] - nearEnd.output[at], 0);
+                }
+            }
+        }
+    }
 }
 
 TEST(MarblesFrameTest, OnePixelMarblesOfAFullHdFrame) {

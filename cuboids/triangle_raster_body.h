@@ -1,0 +1,501 @@
+// The triangle rasterizer's code, included by one source file per instruction set (SSE2 and
+// AVX2), each after its target options are set. Everything here has internal linkage, so each
+// file keeps its own copy compiled for its own instruction set; the headers with functions of
+// external linkage (numeric, vector math, the C++ library) are included by those files first,
+// for the baseline instruction set. Both copies compute the same IEEE operations in the same
+// order (no fused multiply-add), so they give the same bits.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "core/numeric.h"
+#include "repeated_sum.h"
+#include "texel_colour.h"
+#include "triangle_rasterizer.h"
+
+// The walk visits exactly the pixels and computes exactly the values of a row-by-row,
+// pixel-by-pixel walk over the whole triangle: rows and pixels outside the target are not
+// visited, but the running values are brought to the target's edge with the same additions
+// (or, where the sums are provably exact, with the equal product). Everything that is fixed for
+// a triangle is set up once, and the pixel loop is compiled separately for each kind of
+// triangle so that it carries no per-pixel decisions about the triangle.
+
+namespace {
+
+using raster::ChannelsOf;
+using raster::ClampToByte;
+using raster::ColourRegister;
+using raster::FillShadeTable;
+using raster::InteriorColour;
+using raster::InteriorTexelAddress;
+using raster::Light;
+using raster::ShadeTexel;
+using raster::Texture;
+using raster::Tone;
+
+// A triangle side walked down the rows: five running values and their increments per row.
+struct Edge {
+    float x, z, u, v, w;
+    float dx, dz, du, dv, dw;
+};
+
+struct Section {
+    int64_t first, last;  // rows, both included
+    Edge e1, e2;
+};
+
+// What a pixel's colour comes from: the flat colour, a texture, or a texture on a triangle
+// whose perspective factor is exactly 1 at every vertex (and so at every pixel: u / w = u).
+enum class Fill { Flat, Texture, TextureUnitW };
+
+// The render target and the depth buffer as a triangle draws into them.
+struct Target {
+    uint8_t* bits;
+    ptrdiff_t stride;
+    int32_t bytesPerPixel;
+    int32_t width, height, rowDivisor;
+    int32_t rowShift;  // rowDivisor 1 or 2 as a shift; -1 for any other divisor
+    float* depth;
+    bool outline;
+};
+
+Edge MakeEdge(const Vertex& from, const Vertex& to, int64_t rows) {
+    Edge e{from.x, from.z, from.u, from.v, from.w, 0, 0, 0, 0, 0};
+    if (rows > 0) {
+        // (to - from) / rows for each value, two values per division.
+        const __m128d n = _mm_set1_pd(static_cast<double>(rows));
+        const __m128 xz = _mm_cvtpd_ps(
+            _mm_div_pd(_mm_sub_pd(_mm_set_pd(to.z, to.x), _mm_set_pd(from.z, from.x)), n));
+        const __m128 uv = _mm_cvtpd_ps(
+            _mm_div_pd(_mm_sub_pd(_mm_set_pd(to.v, to.u), _mm_set_pd(from.v, from.u)), n));
+        e.dx = _mm_cvtss_f32(xz);
+        e.dz = _mm_cvtss_f32(_mm_shuffle_ps(xz, xz, 1));
+        e.du = _mm_cvtss_f32(uv);
+        e.dv = _mm_cvtss_f32(_mm_shuffle_ps(uv, uv, 1));
+        e.dw = static_cast<float>((static_cast<double>(to.w) - from.w) / static_cast<double>(rows));
+    }
+    return e;
+}
+
+inline void StepEdge(Edge& e) {
+    e.x += e.dx;
+    e.z += e.dz;
+    e.u += e.du;
+    e.v += e.dv;
+    e.w += e.dw;
+}
+
+float JumpValue(float value, float increment, int64_t count) {
+    return static_cast<float>(static_cast<double>(value) +
+                              static_cast<double>(increment) * static_cast<double>(count));
+}
+
+// Moves an edge down by count rows.
+void AdvanceEdge(Edge& e, int64_t count) {
+    if (count <= kRasterWalkLimit) {
+        for (int64_t i = 0; i < count; ++i) StepEdge(e);
+        return;
+    }
+    e.x = JumpValue(e.x, e.dx, count);
+    e.z = JumpValue(e.z, e.dz, count);
+    e.u = JumpValue(e.u, e.du, count);
+    e.v = JumpValue(e.v, e.dv, count);
+    e.w = JumpValue(e.w, e.dw, count);
+}
+
+// The running value of a span after count pixels: start plus step, count times, in double; a
+// walk of more than kRasterWalkLimit pixels jumps.
+inline double AdvanceRunning(float start, float step, int64_t count) {
+    if (count == 0) return start;
+    if (count > kRasterWalkLimit) {
+        return static_cast<double>(start) + static_cast<double>(step) * static_cast<double>(count);
+    }
+    return RepeatedSum(start, step, count);
+}
+
+// Everything the spans of one triangle share: where they draw, what they sample, the light
+// and the colour register, which carries over from span to span.
+struct TriangleRaster {
+    Target target;
+    Texture texture;
+    Light light;
+    ColourRegister colour;
+};
+
+// The pixels of one row inside the target, in the span's own walking order, and the running
+// values at the first of them.
+struct SpanWalk {
+    int32_t xa, xb;          // the span's ends (trunc of the edges' x)
+    int64_t step;            // +1 or -1
+    int64_t firstX, count;   // first pixel inside the target and number of pixels inside
+    float dz, du, dv, dw;    // increments per pixel
+    double z, u, v, w;       // running values at firstX
+    uint8_t* pixel;          // target pixel at firstX
+    float* depth;            // depth entry at firstX, or null
+};
+
+// Sets up the walk of row y between the edges; false when no pixel of it lies in the target.
+// Inlined into the span so that its results stay in registers instead of passing through
+// memory (wide reads of narrower stores stall).
+template <bool kTextured, bool kDivide>
+inline __attribute__((always_inline)) bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, SpanWalk& s) {
+    s.xa = TruncToInt32(e1.x);
+    s.xb = TruncToInt32(e2.x);
+    const int32_t xa = s.xa, xb = s.xb;
+    s.step = xa < xb ? 1 : -1;
+    const int64_t length = xa == xb ? 1 : (s.step > 0 ? int64_t{xb} - xa : int64_t{xa} - xb);
+    int64_t lastX;
+    if (s.step > 0) {
+        if (xb < 0 || xa >= target.width) return false;
+        s.firstX = xa < 0 ? 0 : xa;
+        lastX = xb >= target.width ? target.width - 1 : xb;
+    } else {
+        if (xa < 0 || xb >= target.width) return false;
+        s.firstX = xa >= target.width ? target.width - 1 : xa;
+        lastX = xb < 0 ? 0 : xb;
+    }
+    s.count = (lastX - s.firstX) * s.step + 1;
+    const double n = static_cast<double>(length);
+    // (E2 - E1) / n for z, u and v, w, two values per division.
+    const __m128d length2 = _mm_set1_pd(n);
+    const __m128 zu = _mm_cvtpd_ps(_mm_div_pd(
+        _mm_sub_pd(_mm_set_pd(e2.u, e2.z), _mm_set_pd(e1.u, e1.z)), length2));
+    s.dz = _mm_cvtss_f32(zu);
+    s.du = _mm_cvtss_f32(_mm_shuffle_ps(zu, zu, 1));
+    if (kTextured) {
+        const __m128 vw = _mm_cvtpd_ps(_mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(e2.w, e2.v), _mm_set_pd(e1.w, e1.v)), length2));
+        s.dv = _mm_cvtss_f32(vw);
+        s.dw = _mm_cvtss_f32(_mm_shuffle_ps(vw, vw, 1));
+    } else {
+        s.dv = s.dw = 0.0f;
+    }
+    const int64_t skipped = (s.firstX - xa) * s.step;
+    s.z = AdvanceRunning(e1.z, s.dz, skipped);
+    s.u = kTextured ? AdvanceRunning(e1.u, s.du, skipped) : 0.0;
+    s.v = kTextured ? AdvanceRunning(e1.v, s.dv, skipped) : 0.0;
+    s.w = kDivide ? AdvanceRunning(e1.w, s.dw, skipped) : 1.0;
+    const ptrdiff_t storedRow =
+        static_cast<ptrdiff_t>(target.rowShift >= 0 ? y >> target.rowShift : y / target.rowDivisor);
+    s.pixel = target.bits + storedRow * target.stride +
+              static_cast<ptrdiff_t>(s.firstX) * target.bytesPerPixel;
+    s.depth = target.depth != nullptr ? target.depth + storedRow * target.width + s.firstX : nullptr;
+    return true;
+}
+
+// Depth test of the pixel with running depth z: true (and the entry takes z) when it lies more
+// than 0.01 nearer than the stored depth, or when there is no depth buffer.
+inline bool PassDepth(float* entry, double z) {
+    if (entry == nullptr) return true;
+    if (*entry <= z + 0.01) return false;
+    *entry = static_cast<float>(z);
+    return true;
+}
+
+template <int kChannels>
+void DrawFlatSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2, bool sectionEdgeRow) {
+    const Target& target = tri.target;
+    SpanWalk s;
+    if (!StartSpan<false, false>(target, y, e1, e2, s)) return;
+    const int32_t channels = kChannels != 0 ? kChannels : target.bytesPerPixel;
+    const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
+    const ColourRegister colour = tri.colour;
+    double z = s.z;
+    uint8_t* pixel = s.pixel;
+    int64_t x = s.firstX;
+    for (int64_t i = 0; i < s.count; ++i, x += s.step, pixel += pixelStep, z += s.dz) {
+        if (!PassDepth(s.depth != nullptr ? s.depth + i * s.step : nullptr, z)) continue;
+        const bool white = target.outline && (sectionEdgeRow || x == s.xa || x == s.xb);
+        for (int32_t c = 0; c < channels; ++c) pixel[c] = white ? 255 : colour.channel[c];
+    }
+}
+
+// A textured row in chunks of pixels: the first pass walks the pixels in order, tests and
+// writes depth and computes each drawn pixel's texture coordinates; the second colours the
+// drawn pixels in the same order. Splitting the long chain of one pixel's work lets the
+// processor overlap the work of many pixels.
+template <Fill kFill, Tone kTone, int kChannels>
+void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2,
+                      bool sectionEdgeRow) {
+    constexpr bool kDivide = kFill == Fill::Texture;
+    const Target& target = tri.target;
+    SpanWalk s;
+    if (!StartSpan<true, kDivide>(target, y, e1, e2, s)) return;
+    const int32_t channels = kChannels != 0 ? kChannels : target.bytesPerPixel;
+    const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
+    const Texture& texture = tri.texture;
+    const Light& light = tri.light;
+    const __m128d fastLimit = _mm_set_pd(texture.fastV, texture.fastU);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d duv = _mm_set_pd(s.dv, s.du);
+    __m128d uv = _mm_set_pd(s.v, s.u);
+    double z = s.z, w = s.w;
+    const double dz = s.dz, dw = s.dw;
+    uint8_t* pixel = s.pixel;
+    float* depth = s.depth;
+    const ptrdiff_t depthStep = depth != nullptr ? static_cast<ptrdiff_t>(s.step) : 0;
+    const bool outline = target.outline;
+    int64_t x = s.firstX;
+    ColourRegister colour = tri.colour;
+
+    constexpr int kChunk = 64;
+    __m128d coordinates[kChunk];       // (fu, fv) for the interior path, else (uf, vf)
+    const uint8_t* texels[kChunk];     // texel of the interior path, else null
+    uint8_t* pixels[kChunk];
+    bool white[kChunk];
+    for (int64_t i = 0; i < s.count;) {
+        const int64_t end = s.count - i < kChunk ? s.count : i + kChunk;
+        int32_t n = 0;
+        for (; i < end; ++i, x += s.step, pixel += pixelStep, depth += depthStep) {
+            if (PassDepth(depth, z)) {
+                const __m128d uvf = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
+                const __m128d inside =
+                    _mm_and_pd(_mm_cmpge_pd(uvf, zero), _mm_cmplt_pd(uvf, fastLimit));
+                if (kTone != Tone::Any && _mm_movemask_pd(inside) == 3) {
+                    const __m128i texel = _mm_cvttpd_epi32(uvf);
+                    coordinates[n] = _mm_sub_pd(uvf, _mm_cvtepi32_pd(texel));
+                    texels[n] = InteriorTexelAddress(texture, texel);
+                } else {
+                    coordinates[n] = uvf;
+                    texels[n] = nullptr;
+                }
+                pixels[n] = pixel;
+                white[n] = outline && (sectionEdgeRow || x == s.xa || x == s.xb);
+                ++n;
+            }
+            z += dz;
+            uv = _mm_add_pd(uv, duv);
+            if (kDivide) w += dw;
+        }
+        if (kChannels == 3 && kTone != Tone::Any) {
+            // The register held as one word (channel c in byte c) while interior texels come.
+            int32_t last;
+            std::memcpy(&last, colour.channel, sizeof last);
+            for (int32_t k = 0; k < n; ++k) {
+                if (texels[k] != nullptr) {
+                    last = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
+                    colour.set = true;
+                } else {
+                    std::memcpy(colour.channel, &last, sizeof last);
+                    const __m128d uvf = coordinates[k];
+                    ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour);
+                    std::memcpy(&last, colour.channel, sizeof last);
+                }
+                const int32_t value = white[k] ? 0x00FFFFFF : last;
+                uint8_t* out = pixels[k];
+                out[0] = static_cast<uint8_t>(value);
+                out[1] = static_cast<uint8_t>(value >> 8);
+                out[2] = static_cast<uint8_t>(value >> 16);
+            }
+            std::memcpy(colour.channel, &last, sizeof last);
+        } else {
+            for (int32_t k = 0; k < n; ++k) {
+                const __m128d uvf = coordinates[k];
+                ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                           _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour);
+                uint8_t* out = pixels[k];
+                for (int32_t c = 0; c < channels; ++c) out[c] = white[k] ? 255 : colour.channel[c];
+            }
+        }
+    }
+    tri.colour = colour;
+}
+
+template <Fill kFill, Tone kTone, int kChannels>
+void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) {
+    const int32_t height = tri.target.height;
+    for (int32_t s = 0; s < sectionCount; ++s) {
+        Section& section = sections[s];
+        const int64_t firstRow = section.first < 0 ? 0 : section.first;
+        const int64_t lastRow = section.last >= height ? height - 1 : section.last;
+        if (firstRow > lastRow) continue;
+        AdvanceEdge(section.e1, firstRow - section.first);
+        AdvanceEdge(section.e2, firstRow - section.first);
+        for (int64_t y = firstRow; y <= lastRow; ++y) {
+            const bool edgeRow = y == section.first || y == section.last;
+            if (kFill == Fill::Flat) {
+                DrawFlatSpan<kChannels>(tri, y, section.e1, section.e2, edgeRow);
+            } else {
+                DrawTexturedSpan<kFill, kTone, kChannels>(tri, y, section.e1, section.e2, edgeRow);
+            }
+            StepEdge(section.e1);
+            StepEdge(section.e2);
+        }
+    }
+}
+
+template <Fill kFill>
+void DrawTexturedSections(TriangleRaster& tri, Tone tone, Section* sections, int32_t sectionCount) {
+    switch (tone) {
+        case Tone::None: DrawSections<kFill, Tone::None, 3>(tri, sections, sectionCount); break;
+        case Tone::Lit: DrawSections<kFill, Tone::Lit, 3>(tri, sections, sectionCount); break;
+        case Tone::Dark: DrawSections<kFill, Tone::Dark, 3>(tri, sections, sectionCount); break;
+        case Tone::Table: DrawSections<kFill, Tone::Table, 3>(tri, sections, sectionCount); break;
+        case Tone::Any: DrawSections<Fill::Texture, Tone::Any, 0>(tri, sections, sectionCount); break;
+    }
+}
+
+// Pixels of the target a triangle must span, by the clipped area of its bounding box, before a
+// shade table (256 shadings) pays.
+constexpr double kShadeTableArea = 2048.0;
+
+// True when the clipped bounding box of the projected vertices covers kShadeTableArea pixels;
+// false for coordinates that are not numbers.
+bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
+    const double left = std::fmax(std::fmin(std::fmin(p[0].x, p[1].x), p[2].x), 0.0);
+    const double right = std::fmin(std::fmax(std::fmax(p[0].x, p[1].x), p[2].x), width);
+    const double top = std::fmax(std::fmin(std::fmin(p[0].y, p[1].y), p[2].y), 0.0);
+    const double bottom = std::fmin(std::fmax(std::fmax(p[0].y, p[1].y), p[2].y), height);
+    return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
+}
+
+inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
+    if (lower.y < upper.y) {
+        const Vertex t = upper;
+        upper = lower;
+        lower = t;
+    }
+}
+
+// The whole of DrawTriangle, compiled once per instruction set by the file that includes this.
+int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Triangle* triangle) {
+    if (target == nullptr || scene == nullptr || triangle == nullptr) return 0;
+    const float e = static_cast<float>(scene->eyeDistance);
+    for (const Vertex& vertex : triangle->vertex) {
+        const double distance = static_cast<double>(e) + vertex.z;
+        if (distance == 0.0 || std::isnan(distance)) return 0;
+    }
+    const ImageView* texture = triangle->texture;
+    if (target->bytesPerPixel < 1 || target->bytesPerPixel > 4 || target->rowDivisor < 0) return 0;
+    if (texture != nullptr &&
+        (texture->bytesPerPixel < target->bytesPerPixel || texture->rowDivisor < 1)) {
+        return 0;
+    }
+
+    // Projection about the target's centre; w holds the perspective factor.
+    const float cx = static_cast<float>(target->width * 0.5);
+    const float cy = static_cast<float>(target->height * 0.5);
+    Vertex p[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vertex& v = triangle->vertex[i];
+        const double s = static_cast<double>(e) / (static_cast<double>(e) + v.z);
+        p[i].x = static_cast<float>(cx + (static_cast<double>(v.x) - cx) * s);
+        p[i].y = static_cast<float>(cy + (static_cast<double>(v.y) - cy) * s);
+        p[i].z = v.z;
+        p[i].u = static_cast<float>(v.u * s);
+        p[i].v = static_cast<float>(v.v * s);
+        p[i].w = static_cast<float>(s);
+    }
+    // Stable order by projected row: top, middle, bottom.
+    SwapIfBelow(p[0], p[1]);
+    SwapIfBelow(p[1], p[2]);
+    SwapIfBelow(p[0], p[1]);
+    const Vertex& top = p[0];
+    const Vertex& middle = p[1];
+    const Vertex& bottom = p[2];
+
+    // Filled field by field: the texture part is read only by textured triangles.
+    TriangleRaster tri;
+    tri.colour = ColourRegister{};
+    const float lightCosine = TriangleLightCosine(triangle, scene->lightDirection);
+    const float shading = static_cast<float>(
+        PowInt(std::fabs(static_cast<double>(lightCosine)) * triangle->impact, triangle->gloss));
+    tri.light.p = shading;
+    tri.light.lit = lightCosine >= 0.0f;
+    ChannelsOf(scene->lightColour, tri.light.channel);
+    tri.light.packed[0] = _mm_set_pd(tri.light.channel[1], tri.light.channel[0]);
+    tri.light.packed[1] = _mm_set_pd(tri.light.channel[3], tri.light.channel[2]);
+    tri.light.packedP = _mm_set1_pd(tri.light.p);
+    Tone tone = Tone::Any;
+    if (shading == 0.0f) {
+        tone = Tone::None;
+    } else if (shading > 0.0f && shading <= 1.0f) {
+        tone = tri.light.lit ? Tone::Lit : Tone::Dark;
+    }
+    if (texture == nullptr) {
+        double flat[4];
+        ChannelsOf(triangle->colour, flat);
+        const double pf = tri.light.p;
+        for (int c = 0; c < 4; ++c) {
+            const double value = tri.light.lit ? tri.light.channel[c] * pf + flat[c] * (1.0 - pf)
+                                               : flat[c] * (1.0 - pf);
+            tri.colour.channel[c] = ClampToByte(value);
+        }
+    } else {
+        Texture& t = tri.texture;
+        t.bits = texture->bits;
+        t.stride = texture->stride;
+        t.bytesPerPixel = texture->bytesPerPixel;
+        t.width = texture->width > 0 ? static_cast<uint32_t>(texture->width) : 0;
+        t.height = texture->height > 0 ? static_cast<uint32_t>(texture->height) : 0;
+        t.rowDivisor = texture->rowDivisor;
+        t.rowShift = t.rowDivisor == 1 ? 0 : (t.rowDivisor == 2 ? 1 : -1);
+        t.fastU = static_cast<double>(t.width) - 1.0;
+        t.fastV = static_cast<double>(t.height) - t.rowDivisor;
+        // The interior path reads three channels of three-byte texels, at least two texels a
+        // row, with a shift for the row divisor.
+        if (t.rowShift < 0 || target->bytesPerPixel != 3 || t.bytesPerPixel != 3 ||
+            t.stride < 6) {
+            tone = Tone::Any;
+        }
+    }
+
+    // A triangle over many pixels of one light value shades by table.
+    if ((tone == Tone::Lit || tone == Tone::Dark) &&
+        (tone == Tone::Dark || (tri.light.channel[0] == tri.light.channel[1] &&
+                                tri.light.channel[1] == tri.light.channel[2])) &&
+        CoversManyPixels(p, target->width, target->height)) {
+        FillShadeTable(tri.light, tone);
+        tone = Tone::Table;
+    }
+
+    // Sections of rows.
+    const int64_t rt = TruncToInt32(top.y), rm = TruncToInt32(middle.y),
+                  rb = TruncToInt32(bottom.y);
+    Section sections[2];
+    int32_t sectionCount = 1;
+    if (rm == rt) {
+        sections[0] = {rt, rb, MakeEdge(top, bottom, rb - rt), MakeEdge(middle, bottom, rb - rt)};
+    } else if (rb == rm) {
+        sections[0] = {rt, rb, MakeEdge(top, middle, rb - rt), MakeEdge(top, bottom, rb - rt)};
+    } else {
+        const double t = static_cast<double>(rm - rt) / static_cast<double>(rb - rt);
+        Vertex split = top;
+        split.x = static_cast<float>(top.x + (static_cast<double>(bottom.x) - top.x) * t);
+        split.z = static_cast<float>(top.z + (static_cast<double>(bottom.z) - top.z) * t);
+        split.u = static_cast<float>(top.u + (static_cast<double>(bottom.u) - top.u) * t);
+        split.v = static_cast<float>(top.v + (static_cast<double>(bottom.v) - top.v) * t);
+        split.w = static_cast<float>(top.w + (static_cast<double>(bottom.w) - top.w) * t);
+        sections[0] = {rt, rm, MakeEdge(top, middle, rm - rt), MakeEdge(top, split, rm - rt)};
+        sections[1] = {rm, rb, MakeEdge(middle, bottom, rb - rm), MakeEdge(split, bottom, rb - rm)};
+        sectionCount = 2;
+    }
+
+    if (target->rowDivisor == 0) target->rowDivisor = 1;
+    const int32_t rowShift = target->rowDivisor == 1 ? 0 : (target->rowDivisor == 2 ? 1 : -1);
+    tri.target = {target->bits,       target->stride, target->bytesPerPixel,
+                  target->width,      target->height, target->rowDivisor,
+                  rowShift,           scene->depth,   (scene->outline & 1) != 0};
+
+    if (texture == nullptr) {
+        if (target->bytesPerPixel == 3) {
+            DrawSections<Fill::Flat, Tone::Any, 3>(tri, sections, sectionCount);
+        } else {
+            DrawSections<Fill::Flat, Tone::Any, 0>(tri, sections, sectionCount);
+        }
+    } else if (top.w == 1.0f && middle.w == 1.0f && bottom.w == 1.0f) {
+        // Every edge and span increment of w is 0, so w stays exactly 1 and u / w is u.
+        DrawTexturedSections<Fill::TextureUnitW>(tri, tone, sections, sectionCount);
+    } else {
+        DrawTexturedSections<Fill::Texture>(tri, tone, sections, sectionCount);
+    }
+    return 1;
+}
+
+}  // namespace
