@@ -1,13 +1,19 @@
 #include "clip_source.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host_error.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace {
 
-// Decodes the next video frame into clip.next; false at the end of the stream.
-bool DecodeNext(ClipSource& clip) {
+// Decodes the next video frame into clip.next with its time from the first frame in *time;
+// false at the end of the stream.
+bool DecodeNext(ClipSource& clip, double* time) {
     Frame frame;
     double seconds = 0;
     if (!ReadMediaFrame(clip.reader, clip.width, clip.height, &frame, &seconds)) return false;
@@ -16,18 +22,93 @@ bool DecodeNext(ClipSource& clip) {
         clip.started = true;
     }
     clip.next = std::make_shared<const Frame>(std::move(frame));
-    clip.nextTime = seconds - clip.firstTime;
+    *time = seconds - clip.firstTime;
     return true;
 }
 
+int64_t StillFrames(double stillSeconds, double rate) {
+    return std::max<int64_t>(1, std::llround(stillSeconds * rate));
+}
+
+double StatedFrameSeconds(const MediaReader& reader, double rate) {
+    return reader.frameRate > 0 ? 1.0 / reader.frameRate : 1.0 / rate;
+}
+
+// The presentation times of the video stream's packets, in order, from the first.
+std::vector<double> PacketTimes(MediaReader& reader) {
+    const AVStream* stream = reader.format->streams[reader.stream];
+    std::vector<double> times;
+    AVPacket* packet = reader.packet;
+    while (av_read_frame(reader.format, packet) >= 0) {
+        // A packet marked to be discarded (past the end of an edit list) gives no picture.
+        if (packet->stream_index == reader.stream && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
+            const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            times.push_back(stamp != AV_NOPTS_VALUE
+                                ? static_cast<double>(stamp) * av_q2d(stream->time_base)
+                                : static_cast<double>(times.size()) * StatedFrameSeconds(reader, 25));
+        }
+        av_packet_unref(packet);
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        const double first = times.front();
+        for (double& time : times) time -= first;
+    }
+    return times;
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+    return text;
+}
+
 }  // namespace
+
+ClipPlan PlanClip(const std::string& path, double rate, double stillSeconds) {
+    MediaReader reader;
+    OpenMedia(reader, path);
+    ClipPlan plan;
+    if (reader.isPicture) {
+        plan.sourceFrames = 1;
+        plan.outputFrames = StillFrames(stillSeconds, rate);
+        return plan;
+    }
+    const std::vector<double> times = PacketTimes(reader);
+    if (times.empty()) Fail("cannot read " + path + ": no frames in it");
+    plan.sourceFrames = static_cast<int64_t>(times.size());
+    for (size_t i = 1; i < times.size(); ++i) {
+        plan.largestGap = std::max(plan.largestGap, times[i] - times[i - 1]);
+    }
+    ClipClock clock;
+    clock.rate = rate;
+    clock.stated = StatedFrameSeconds(reader, rate);
+    clock.hasNext = true;
+    size_t shown = 0;
+    const int64_t limit = kMaxRepeatsOfAFrame * plan.sourceFrames;
+    while (plan.outputFrames <= limit && StepClipClock(clock, [&](double* time) {
+               if (++shown >= times.size()) return false;
+               *time = times[shown];
+               return true;
+           })) {
+        ++plan.outputFrames;
+    }
+    if (plan.outputFrames > limit) {
+        Fail(path + " holds " + std::to_string(plan.sourceFrames) + " frames but its time stamps span " +
+             Seconds(times.back()) + " (up to " + Seconds(plan.largestGap) +
+             " between two frames): more than " + std::to_string(kMaxRepeatsOfAFrame) +
+             " output frames of each; give the clip again with even time stamps");
+    }
+    return plan;
+}
 
 void OpenClip(ClipSource& clip, const std::string& path, int32_t width, int32_t height,
               double rate, double stillSeconds, bool scale) {
     OpenMedia(clip.reader, path);
     clip.width = width;
     clip.height = height;
-    clip.rate = rate;
+    clip.clock.rate = rate;
+    clip.clock.stated = StatedFrameSeconds(clip.reader, rate);
     if ((clip.reader.width != width || clip.reader.height != height) && !scale) {
         Fail(path + " is " + std::to_string(clip.reader.width) + "x" +
              std::to_string(clip.reader.height) + " but the output is " + std::to_string(width) +
@@ -40,36 +121,23 @@ void OpenClip(ClipSource& clip, const std::string& path, int32_t width, int32_t 
             Fail("cannot read " + path + ": no picture in it");
         }
         clip.still = std::make_shared<const Frame>(std::move(frame));
-        clip.stillFrames = std::max<int64_t>(1, std::llround(stillSeconds * rate));
+        clip.stillFrames = StillFrames(stillSeconds, rate);
         return;
     }
-    if (!DecodeNext(clip)) Fail("cannot read " + path + ": no frames in it");
+    if (!DecodeNext(clip, &clip.clock.nextTime)) Fail("cannot read " + path + ": no frames in it");
+    clip.clock.hasNext = true;
 }
 
 std::shared_ptr<const Frame> NextClipFrame(ClipSource& clip) {
     if (clip.still) {
-        if (clip.produced >= clip.stillFrames) return nullptr;
-        ++clip.produced;
+        if (clip.clock.produced >= clip.stillFrames) return nullptr;
+        ++clip.clock.produced;
         return clip.still;
     }
-    // Output frame k stands at time k / rate; it shows the last source frame that starts no
-    // later than half an output frame after that.
-    const double time = static_cast<double>(clip.produced) / clip.rate;
-    const double reach = time + 0.5 / clip.rate;
-    while (clip.next && (!clip.current || clip.nextTime <= reach)) {
-        const double step = clip.nextTime - clip.currentTime;
-        clip.current = clip.next;
-        clip.currentTime = clip.nextTime;
+    const bool more = StepClipClock(clip.clock, [&](double* time) {
+        clip.current = std::move(clip.next);
         clip.next = nullptr;
-        if (!clip.ended && !DecodeNext(clip)) {
-            clip.ended = true;
-            // The last frame lasts as long as the one before it (one frame at the stated rate
-            // when there was none).
-            const double stated = clip.reader.frameRate > 0 ? 1.0 / clip.reader.frameRate : 1.0 / clip.rate;
-            clip.nextTime = clip.currentTime + (step > 0 ? step : stated);
-        }
-    }
-    if (!clip.next && time >= clip.nextTime - 0.5 / clip.rate) return nullptr;
-    ++clip.produced;
-    return clip.current;
+        return DecodeNext(clip, time);
+    });
+    return more ? clip.current : nullptr;
 }

@@ -286,10 +286,11 @@ render and join options:
   --overlap-frames N     join: frames of the transition
   --still S              join: seconds a picture stands for (default 3)
   --crf N, --speed NAME  MP4 quality (default 18) and x264 preset (default medium)
-  -j, --threads N        render threads (default: one per core)
+  -j, --threads N        render threads (default: one per core; at most four a core)
   --timing               print how long rendering and encoding took
   -q, --quiet            no progress bar;  -v, --verbose: FFmpeg's warnings
 
-Exit status: 0 done, 1 a file or frame failed, 2 a bad command line.
+Exit status: 0 done, 1 a file or frame failed, 2 a bad command line, 128 + N stopped by
+signal N (130 for Ctrl-C); unfinished output is removed.
 )";
 }

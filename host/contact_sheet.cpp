@@ -11,32 +11,38 @@ int32_t SheetColumns(int32_t frameCount) {
     return std::max(1, static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(frameCount)))));
 }
 
-Frame MakeContactSheet(const std::vector<Frame>& frames, const std::vector<float>& progress,
-                       int32_t columns) {
-    const int32_t count = static_cast<int32_t>(frames.size());
-    columns = std::max(1, std::min(columns, count));
-    const int32_t rows = (count + columns - 1) / columns;
-    const int32_t tileWidth = frames[0].width, tileHeight = frames[0].height;
+SheetLayout MakeSheetLayout(int32_t count, int32_t tileWidth, int32_t tileHeight, int32_t columns) {
+    SheetLayout layout;
+    layout.count = count;
+    layout.columns = std::max(1, std::min(columns > 0 ? columns : SheetColumns(count), count));
+    layout.rows = (count + layout.columns - 1) / layout.columns;
+    layout.tileWidth = tileWidth;
+    layout.tileHeight = tileHeight;
     // Labels grow with the tiles: about a fifteenth of a tile high, at least the bare font.
-    const int32_t scale = std::max(1, tileHeight / (15 * kGlyphHeight));
-    const int32_t gap = 2 * scale + 2;
-    const int32_t labelHeight = kGlyphHeight * scale + 2 * gap;
-    const int32_t cellHeight = tileHeight + labelHeight;
-    Frame sheet = MakeFrame(gap + columns * (tileWidth + gap), gap + rows * cellHeight);
-    for (int32_t r = 0; r < sheet.height; ++r) {
-        std::memset(StoredRow(sheet, r), 32, static_cast<size_t>(sheet.stride));
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t left = gap + (i % columns) * (tileWidth + gap);
-        const int32_t top = gap + (i / columns) * cellHeight;
-        for (int32_t t = 0; t < tileHeight; ++t) {
-            std::memcpy(PictureRow(sheet, top + t) + 3 * left, PictureRow(frames[i], t),
-                        static_cast<size_t>(tileWidth) * 3);
-        }
-        char label[32];
-        std::snprintf(label, sizeof label, "p=%.3f", progress[i]);
-        const int32_t textLeft = left + (tileWidth - TextWidth(label, scale)) / 2;
-        DrawText(sheet, textLeft, top + tileHeight + gap, label, scale, 230, 230, 230);
-    }
+    layout.scale = std::max(1, tileHeight / (15 * kGlyphHeight));
+    layout.gap = 2 * layout.scale + 2;
+    layout.cellHeight = tileHeight + kGlyphHeight * layout.scale + 2 * layout.gap;
+    layout.width = layout.gap + static_cast<int64_t>(layout.columns) * (tileWidth + layout.gap);
+    layout.height = layout.gap + static_cast<int64_t>(layout.rows) * layout.cellHeight;
+    return layout;
+}
+
+Frame BlankSheet(const SheetLayout& layout) {
+    Frame sheet = MakeFrame(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height));
+    std::fill(sheet.bits.begin(), sheet.bits.end(), uint8_t{32});
     return sheet;
+}
+
+void PlaceOnSheet(Frame& sheet, const SheetLayout& layout, int32_t index, const Frame& frame,
+                  float progress) {
+    const int32_t left = layout.gap + (index % layout.columns) * (layout.tileWidth + layout.gap);
+    const int32_t top = layout.gap + (index / layout.columns) * layout.cellHeight;
+    for (int32_t t = 0; t < layout.tileHeight; ++t) {
+        std::memcpy(PictureRow(sheet, top + t) + 3 * left, PictureRow(frame, t),
+                    static_cast<size_t>(layout.tileWidth) * 3);
+    }
+    char label[32];
+    std::snprintf(label, sizeof label, "p=%.3f", progress);
+    const int32_t textLeft = left + (layout.tileWidth - TextWidth(label, layout.scale)) / 2;
+    DrawText(sheet, textLeft, top + layout.tileHeight + layout.gap, label, layout.scale, 230, 230, 230);
 }

@@ -3,12 +3,12 @@
 // two clips overlap on an editor's timeline.
 #include <chrono>
 #include <cmath>
-#include <deque>
 #include <memory>
 
 #include "clip_source.h"
 #include "commands.h"
 #include "host_error.h"
+#include "run_limits.h"
 #include "run_setup.h"
 
 namespace {
@@ -23,14 +23,18 @@ std::shared_ptr<const Frame> TimedNextFrame(ClipSource& clip, double* seconds) {
     return frame;
 }
 
-// The output rate: --fps, else the first video's own rate, else 25.
+// The lowest frame rate a clip may give the output: a rate below it comes from time stamps
+// that jump, not from a video meant to be played so.
+constexpr double kMinClipRate = 1;
+
+// The output rate: --fps, else the first video's own rate when it is a sane one, else 25.
 void ChooseRate(const CommandLine& line, const MediaReader& a, const MediaReader& b,
                 int32_t* num, int32_t* den) {
     *num = line.rateNum;
     *den = line.rateDen;
     if (line.rateGiven) return;
     for (const MediaReader* clip : {&a, &b}) {
-        if (!clip->isPicture && clip->frameRate > 0 && clip->frameRate <= 1000) {
+        if (!clip->isPicture && clip->frameRate >= kMinClipRate && clip->frameRate <= 1000) {
             *num = clip->rateNum;
             *den = clip->rateDen;
             return;
@@ -38,6 +42,68 @@ void ChooseRate(const CommandLine& line, const MediaReader& a, const MediaReader
     }
     *num = kDefaultRateNum;
     *den = 1;
+}
+
+[[noreturn]] void FailShort(const std::string& path, int64_t frames, int64_t overlap) {
+    Fail(path + " is shorter (" + std::to_string(frames) + " frames) than the overlap (" +
+         std::to_string(overlap) + " frames)");
+}
+
+[[noreturn]] void FailEndedEarly(const std::string& path, int64_t frames, int64_t listed) {
+    Fail("cannot read " + path + ": it ended after " + std::to_string(frames) + " of the " +
+         std::to_string(listed) + " frames its container lists");
+}
+
+// The clip's next frame during the transition; a clip that ends before its container said
+// (a last packet that decodes to no picture) holds its last frame, with a warning.
+std::shared_ptr<const Frame> NextOrHeld(ClipSource& clip, const std::string& path,
+                                        std::shared_ptr<const Frame>& last, bool& ended,
+                                        double* seconds) {
+    if (ended) return last;
+    if (std::shared_ptr<const Frame> frame = TimedNextFrame(clip, seconds)) return last = frame;
+    ended = true;
+    Warn(path + " ended before the frames its container lists; its last frame is held");
+    return last;
+}
+
+struct JoinPlan {
+    std::string a, b;
+    int32_t width, height;
+    double rate;
+    ClipPlan planA, planB;
+    int64_t overlap;
+};
+
+// One pass over the joined frames: A up to the overlap, the transition from A's last frames to
+// B's first frames, then the rest of B. Only the frames being rendered are held.
+void JoinFrames(const CommandLine& line, const JoinPlan& plan, OrderedRender& render,
+                bool fields, double* readSeconds) {
+    ClipSource a, b;
+    OpenClip(a, plan.a, plan.width, plan.height, plan.rate, line.still, line.scale);
+    OpenClip(b, plan.b, plan.width, plan.height, plan.rate, line.still, line.scale);
+    const int64_t lead = plan.planA.outputFrames - plan.overlap;
+    std::shared_ptr<const Frame> lastA, lastB;
+    bool endedA = false, endedB = false;
+    for (int64_t k = 0; k < lead; ++k) {
+        lastA = TimedNextFrame(a, readSeconds);
+        if (!lastA) FailEndedEarly(plan.a, k, plan.planA.outputFrames);
+        WriteOutputFrame(render.sink, *lastA, 0);
+    }
+    // The transition: overlap frame k at progress k / overlap, as a cross-fade filter counts
+    // it; with fields, field j of 2 x overlap at j / (2 x overlap).
+    for (int64_t k = 0; k < plan.overlap; ++k) {
+        std::shared_ptr<const Frame> from = NextOrHeld(a, plan.a, lastA, endedA, readSeconds);
+        std::shared_ptr<const Frame> to = NextOrHeld(b, plan.b, lastB, endedB, readSeconds);
+        if (!from || !to) Fail("cannot read " + (from ? plan.b : plan.a) + ": no frames in it");
+        const double steps = fields ? 2.0 * plan.overlap : static_cast<double>(plan.overlap);
+        const float first = static_cast<float>((fields ? 2.0 * k : static_cast<double>(k)) / steps);
+        const float second = static_cast<float>((2.0 * k + 1) / steps);
+        SubmitFrame(render, RenderJob{std::move(from), std::move(to), {first, fields ? second : first}});
+    }
+    WriteFinishedFrames(render, true);
+    while (std::shared_ptr<const Frame> frame = endedB ? nullptr : TimedNextFrame(b, readSeconds)) {
+        WriteOutputFrame(render.sink, *frame, 0);
+    }
 }
 
 }  // namespace
@@ -66,60 +132,35 @@ int RunJoin(const CommandLine& line) {
         if (probe->hasAudio) Warn("the sound of " + probe->path + " is not carried over");
     }
 
-    ClipSource a, b;
-    OpenClip(a, line.inputs[0], width, height, rate, line.still, line.scale);
-    OpenClip(b, line.inputs[1], width, height, rate, line.still, line.scale);
     const FrameGeometry geometry = MakeGeometry(line, width, height);
     const int64_t overlap = line.overlapFrames > 0
                                 ? line.overlapFrames
                                 : std::max<int64_t>(1, std::llround(line.overlap * rate));
+    // Both lengths from the containers, before a frame is decoded or anything written.
+    const JoinPlan plan{line.inputs[0], line.inputs[1], width, height, rate,
+                        PlanClip(line.inputs[0], rate, line.still),
+                        PlanClip(line.inputs[1], rate, line.still), overlap};
+    if (plan.planA.outputFrames < overlap) FailShort(plan.a, plan.planA.outputFrames, overlap);
+    if (plan.planB.outputFrames < overlap) FailShort(plan.b, plan.planB.outputFrames, overlap);
 
+    const RunLimits limits = PlanRunLimits(kind, line.output, width, height, line.threads, 0, 0);
     const VideoSettings video = MakeVideoSettings(line, width, height, rateNum, rateDen);
     OutputSink sink;
-    OpenOutputSink(sink, kind, line.output, video, 0);
+    OpenOutputSink(sink, kind, line.output, video, 0, 0);
 
-    const int32_t threads = WorkerCount(line.threads);
-    RenderQueue queue(effect.plugin, geometry, effect.settings, threads);
-    ProgressBar bar = StartProgress(overlap, "joining", line.quiet);
-    OrderedRender render{queue, sink, bar, 0, 2 * static_cast<int64_t>(threads), {}};
-
-    // A plays until its last `overlap` frames, which wait in the tail for the transition.
-    std::deque<std::shared_ptr<const Frame>> tail;
+    RenderQueue queue(effect.plugin, geometry, effect.settings, limits.threads);
     double readSeconds = 0;
-    while (std::shared_ptr<const Frame> frame = TimedNextFrame(a, &readSeconds)) {
-        tail.push_back(std::move(frame));
-        if (static_cast<int64_t>(tail.size()) > overlap) {
-            WriteOutputFrame(sink, *tail.front(), 0);
-            tail.pop_front();
-        }
+    const int32_t passes = OutputPasses(sink);
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        ProgressBar bar = StartProgress(overlap, PassName(pass, passes), line.quiet);
+        OrderedRender render{queue, sink, bar, 0, limits.framesInFlight, {}};
+        JoinFrames(line, plan, render, geometry.fields != FieldOrder::None, &readSeconds);
+        EndProgress(bar);
+        if (pass + 1 < passes) EndOutputPass(sink);
     }
-    if (static_cast<int64_t>(tail.size()) < overlap) {
-        Fail(line.inputs[0] + " is shorter (" + std::to_string(tail.size()) +
-             " frames) than the overlap (" + std::to_string(overlap) + " frames)");
-    }
-    // The transition: overlap frame k at progress k / overlap, as a cross-fade filter counts
-    // it; with fields, field j of 2 x overlap at j / (2 x overlap).
-    const bool fields = geometry.fields != FieldOrder::None;
-    for (int64_t k = 0; k < overlap; ++k) {
-        std::shared_ptr<const Frame> to = TimedNextFrame(b, &readSeconds);
-        if (!to) {
-            Fail(line.inputs[1] + " is shorter (" + std::to_string(k) + " frames) than the overlap (" +
-                 std::to_string(overlap) + " frames)");
-        }
-        const double steps = fields ? 2.0 * overlap : static_cast<double>(overlap);
-        const float first = static_cast<float>((fields ? 2.0 * k : static_cast<double>(k)) / steps);
-        const float second = static_cast<float>((2.0 * k + 1) / steps);
-        SubmitFrame(render, RenderJob{tail[static_cast<size_t>(k)], to, {first, fields ? second : first}});
-    }
-    WriteFinishedFrames(render, true);
-    tail.clear();
-    while (std::shared_ptr<const Frame> frame = TimedNextFrame(b, &readSeconds)) {
-        WriteOutputFrame(sink, *frame, 0);
-    }
-    EndProgress(bar);
     FinishOutputSink(sink);
     const double total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintTiming(line, sink.written, overlap, width, height, total, readSeconds, queue, sink);
+    PrintTiming(line, sink.written, overlap * passes, width, height, total, readSeconds, queue, sink);
     return 0;
 }

@@ -8,8 +8,10 @@
 #include "commands.h"
 #include "ffmpeg_util.h"
 #include "host_error.h"
+#include "interrupt_watch.h"
 
 int main(int argc, char** argv) {
+    StartInterruptWatch();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const CommandLine line = ParseCommandLine(arguments);

@@ -66,6 +66,28 @@ void ConvertDecoded(MediaReader& reader, int32_t width, int32_t height, Frame* o
               targetStride);
 }
 
+// A JPEG picture ends with the end-of-image marker after its last scan (entropy-coded data
+// never holds 0xFF 0xD9); without it the file was cut short and the decoder fills the missing
+// part with flat colour.
+bool JpegCutShort(const uint8_t* data, int size) {
+    int lastScan = -1;
+    for (int i = 0; i + 1 < size; ++i) {
+        if (data[i] == 0xFF && data[i + 1] == 0xDA) lastScan = i;
+    }
+    if (lastScan < 0) return true;
+    for (int i = lastScan + 2; i + 1 < size; ++i) {
+        if (data[i] == 0xFF && data[i + 1] == 0xD9) return false;
+    }
+    return true;
+}
+
+void WarnIfCutShort(MediaReader& reader, const AVPacket& packet) {
+    if (reader.warnedCutShort || reader.decoder->codec_id != AV_CODEC_ID_MJPEG) return;
+    if (!JpegCutShort(packet.data, packet.size)) return;
+    reader.warnedCutShort = true;
+    Warn(reader.path + " is cut short (its JPEG data ends early); the missing part shows in flat colour");
+}
+
 }  // namespace
 
 MediaReader::~MediaReader() {
@@ -142,6 +164,7 @@ bool ReadMediaFrame(MediaReader& reader, int32_t width, int32_t height, Frame* o
             continue;
         }
         if (reader.packet->stream_index == reader.stream) {
+            WarnIfCutShort(reader, *reader.packet);
             const int sent = avcodec_send_packet(reader.decoder, reader.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 av_packet_unref(reader.packet);

@@ -34,13 +34,15 @@ struct MediaReader {
     int stream = -1;
     int64_t framesRead = 0;
     bool draining = false;
+    bool warnedCutShort = false;  // a JPEG cut short was reported
 };
 
 // Opens the file's best video stream; fails naming the file.
 void OpenMedia(MediaReader& reader, const std::string& path);
 
 // Decodes the next frame into out at width x height (scaled if the source differs); seconds
-// gets its time from the start of the stream. False at the end of the stream.
+// gets its time from the start of the stream. False at the end of the stream. Warns once on
+// stderr when a JPEG picture is cut short.
 bool ReadMediaFrame(MediaReader& reader, int32_t width, int32_t height, Frame* out,
                     double* seconds);
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "contact_sheet.h"
 #include "host_error.h"
 #include "png_encoder.h"
 
@@ -78,16 +77,15 @@ std::string SequenceFrameName(const std::string& pattern, int64_t index) {
         }
         before += "_";
     }
-    char number[32];
-    std::snprintf(number, sizeof number, "%0*lld", width, static_cast<long long>(index));
+    std::string number = std::to_string(index);
+    if (static_cast<int>(number.size()) < width) number.insert(0, static_cast<size_t>(width) - number.size(), '0');
     return before + number + after;
 }
 
 void OpenOutputSink(OutputSink& sink, OutputKind kind, const std::string& path,
-                    const VideoSettings& video, int32_t sheetColumns) {
+                    const VideoSettings& video, int32_t sheetColumns, int64_t frameCount) {
     sink.kind = kind;
     sink.path = path;
-    sink.sheetColumns = sheetColumns;
     switch (kind) {
         case OutputKind::Sequence:
             sink.files.emplace_back(SequenceFrameName(path, 0));
@@ -99,10 +97,26 @@ void OpenOutputSink(OutputSink& sink, OutputKind kind, const std::string& path,
                              sink.files[0].tempPath, path, video);
             break;
         case OutputKind::Sheet:
+            sink.sheetLayout = MakeSheetLayout(static_cast<int32_t>(frameCount), video.width,
+                                               video.height, sheetColumns);
+            sink.files.emplace_back(path);
+            sink.sheet = BlankSheet(sink.sheetLayout);
+            break;
         case OutputKind::Still:
             sink.files.emplace_back(path);
             break;
     }
+}
+
+int32_t OutputPasses(const OutputSink& sink) {
+    return sink.kind == OutputKind::Gif ? VideoPasses(sink.video) : 1;
+}
+
+void EndOutputPass(OutputSink& sink) {
+    const auto start = std::chrono::steady_clock::now();
+    if (sink.kind == OutputKind::Gif) EndVideoPass(sink.video);
+    sink.written = 0;
+    sink.encodeSeconds += SecondsSince(start);
 }
 
 void WriteOutputFrame(OutputSink& sink, const Frame& frame, float progress) {
@@ -117,8 +131,7 @@ void WriteOutputFrame(OutputSink& sink, const Frame& frame, float progress) {
             EncodeVideoFrame(sink.video, frame);
             break;
         case OutputKind::Sheet:
-            sink.sheetFrames.push_back(frame);
-            sink.sheetProgress.push_back(progress);
+            PlaceOnSheet(sink.sheet, sink.sheetLayout, static_cast<int32_t>(sink.written), frame, progress);
             break;
         case OutputKind::Still:
             WritePendingFile(sink.files.back(), EncodePng(frame));
@@ -135,14 +148,9 @@ void FinishOutputSink(OutputSink& sink) {
         case OutputKind::Mp4:
             FinishVideoEncoder(sink.video);
             break;
-        case OutputKind::Sheet: {
-            const int32_t columns = sink.sheetColumns > 0
-                                        ? sink.sheetColumns
-                                        : SheetColumns(static_cast<int32_t>(sink.sheetFrames.size()));
-            WritePendingFile(sink.files[0], EncodePng(MakeContactSheet(sink.sheetFrames,
-                                                                       sink.sheetProgress, columns)));
+        case OutputKind::Sheet:
+            WritePendingFile(sink.files[0], EncodePng(sink.sheet));
             break;
-        }
         case OutputKind::Sequence:
         case OutputKind::Still:
             break;

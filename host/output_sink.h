@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contact_sheet.h"
 #include "frame.h"
 #include "pending_file.h"
 #include "video_encoder.h"
@@ -27,19 +28,25 @@ struct OutputSink {
     std::string path;
     std::vector<PendingFile> files;
     VideoEncoder video;
-    std::vector<Frame> sheetFrames;
-    std::vector<float> sheetProgress;
-    int32_t sheetColumns = 0;
+    SheetLayout sheetLayout{};
+    Frame sheet;
     int64_t written = 0;
     double encodeSeconds = 0;  // time spent encoding and writing
 };
 
-// Prepares the output; fails at once when it cannot be written.
+// Prepares the output for frameCount frames of the video's size (a contact sheet is laid out
+// for them, sheetColumns a row); fails at once when it cannot be written.
 void OpenOutputSink(OutputSink& sink, OutputKind kind, const std::string& path,
-                    const VideoSettings& video, int32_t sheetColumns);
+                    const VideoSettings& video, int32_t sheetColumns, int64_t frameCount);
 
-// Adds the next frame; progress labels it on a contact sheet.
+// How often the frames must be given: a GIF takes them twice (its palette first), else once.
+int32_t OutputPasses(const OutputSink& sink);
+
+// Adds the next frame of the current pass; progress labels it on a contact sheet.
 void WriteOutputFrame(OutputSink& sink, const Frame& frame, float progress);
+
+// Ends a pass before the last; the frames are then given again from the first.
+void EndOutputPass(OutputSink& sink);
 
 // Completes the output and gives every file its final name.
 void FinishOutputSink(OutputSink& sink);

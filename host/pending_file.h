@@ -23,6 +23,10 @@ struct PendingFile {
 // Renames the temporary file to the final name.
 void CommitPendingFile(PendingFile& file);
 
+// Removes every temporary file still pending, from any thread, and keeps them from changing
+// until the process ends: the last step before a stop by a signal.
+void RemoveTemporaryFilesForExit();
+
 // Replaces the temporary file's content; fails naming the final path.
 void WritePendingFile(const PendingFile& file, const std::vector<uint8_t>& bytes);
 

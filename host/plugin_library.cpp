@@ -10,12 +10,17 @@
 #include <cstring>
 
 #include "host_error.h"
+#include "library_exports.h"
 
 #ifndef VFXHOST_PLUGIN_DIR
 #define VFXHOST_PLUGIN_DIR ""
 #endif
 
 namespace {
+
+constexpr char kGetEffInfoName[] = "vxDLLGetEffInfo";
+constexpr char kGetDefaultName[] = "vxDLLGetDefault";
+constexpr char kApplyEffectName[] = "vxDLLApplyEffect";
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -65,10 +70,10 @@ bool TryOpenPluginLibrary(const std::string& path, PluginLibrary* library, std::
         *reason = dlerror();
         return false;
     }
-    library->getEffInfo = reinterpret_cast<GetEffInfoExport>(dlsym(library->handle, "vxDLLGetEffInfo"));
-    library->getDefault = reinterpret_cast<GetDefaultExport>(dlsym(library->handle, "vxDLLGetDefault"));
+    library->getEffInfo = reinterpret_cast<GetEffInfoExport>(dlsym(library->handle, kGetEffInfoName));
+    library->getDefault = reinterpret_cast<GetDefaultExport>(dlsym(library->handle, kGetDefaultName));
     library->applyEffect =
-        reinterpret_cast<ApplyEffectExport>(dlsym(library->handle, "vxDLLApplyEffect"));
+        reinterpret_cast<ApplyEffectExport>(dlsym(library->handle, kApplyEffectName));
     if (library->getEffInfo == nullptr || library->getDefault == nullptr ||
         library->applyEffect == nullptr) {
         ClosePluginLibrary(*library);
@@ -119,29 +124,43 @@ std::vector<std::string> PluginFolders(const std::string& folderOption) {
     const std::string programFolder = ProgramFolder();
     if (!programFolder.empty()) folders.push_back(programFolder + "/plugins");
     if (*VFXHOST_PLUGIN_DIR != '\0') folders.push_back(VFXHOST_PLUGIN_DIR);
-    return folders;
+    // The program may sit beside the build's plug-in folder: each folder is looked in once.
+    std::vector<std::string> distinct;
+    for (const std::string& folder : folders) {
+        if (std::find(distinct.begin(), distinct.end(), folder) == distinct.end()) distinct.push_back(folder);
+    }
+    return distinct;
 }
 
 PluginLibrary FindPlugin(const std::string& nameOrPath, const std::string& folderOption) {
     if (nameOrPath.find('/') != std::string::npos || EndsWith(nameOrPath, ".so")) {
         return OpenPluginLibrary(nameOrPath);
     }
-    std::vector<std::string> found;
     const std::vector<std::string> folders = PluginFolders(folderOption);
+    // By file name first: nothing is loaded but the library asked for.
     for (const std::string& folder : folders) {
         for (const std::string& file : LibrariesIn(folder)) {
-            const std::string stem = file.substr(0, file.size() - 3);
+            if (SameText(file.substr(0, file.size() - 3), nameOrPath)) {
+                return OpenPluginLibrary(folder + "/" + file);
+            }
+        }
+    }
+    // Then by the effect's name or key, asking only libraries that export the plug-in's three
+    // functions: loading any other would run its load-time code.
+    std::vector<std::string> found;
+    for (const std::string& folder : folders) {
+        for (const std::string& file : LibrariesIn(folder)) {
             const std::string path = folder + "/" + file;
-            if (SameText(stem, nameOrPath)) return OpenPluginLibrary(path);
+            if (!ExportsAll(path, {kGetEffInfoName, kGetDefaultName, kApplyEffectName})) continue;
             PluginLibrary library;
             std::string reason;
-            if (!TryOpenPluginLibrary(path, &library, &reason)) continue;  // not a plug-in
+            if (!TryOpenPluginLibrary(path, &library, &reason)) continue;
             const EffectInfo info = QueryEffectInfo(library);
             if (SameText(info.effectName, nameOrPath) || SameText(info.effectKey, nameOrPath)) {
                 return library;
             }
             ClosePluginLibrary(library);
-            found.push_back(stem + " (" + info.effectName + ")");
+            found.push_back(file.substr(0, file.size() - 3) + " (" + info.effectName + ")");
         }
     }
     std::string where;

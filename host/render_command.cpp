@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "host_error.h"
 #include "media_reader.h"
+#include "run_limits.h"
 #include "run_setup.h"
 #include "sample_pictures.h"
 
@@ -60,24 +61,14 @@ int RunRender(const CommandLine& line) {
         FailUsage("--at renders one frame; give a .png output (or --format png)");
     }
 
-    // The pictures and the frame size.
-    std::shared_ptr<const Frame> from, to;
+    // The frame size: --size, else the first picture's, else the default.
     int32_t width = line.width, height = line.height;
-    if (line.inputs.empty()) {
-        if (width == 0) width = kDefaultWidth, height = kDefaultHeight;
-        // The two pictures are drawn side by side.
-        std::future<Frame> shapes = std::async(std::launch::async, SampleShapes, width, height);
-        from = std::make_shared<const Frame>(SampleSunset(width, height));
-        to = std::make_shared<const Frame>(shapes.get());
-    } else {
-        if (width == 0) {
-            MediaReader first;
-            OpenMedia(first, line.inputs[0]);
-            width = first.width;
-            height = first.height;
-        }
-        from = ReadPicture(line.inputs[0], width, height, line.scale);
-        to = ReadPicture(line.inputs[1], width, height, line.scale);
+    if (width == 0 && line.inputs.empty()) width = kDefaultWidth, height = kDefaultHeight;
+    if (width == 0) {
+        MediaReader first;
+        OpenMedia(first, line.inputs[0]);
+        width = first.width;
+        height = first.height;
     }
     const FrameGeometry geometry = MakeGeometry(line, width, height);
 
@@ -96,24 +87,42 @@ int RunRender(const CommandLine& line) {
         progress[0] = {line.at, static_cast<float>(fields ? line.at + step : line.at)};
     }
 
+    // The output is checked and opened before the pictures are read or drawn, so a size that
+    // cannot be written fails at once.
+    const RunLimits limits =
+        PlanRunLimits(kind, line.output, width, height, line.threads, count, line.sheetColumns);
     const VideoSettings video = MakeVideoSettings(line, width, height, line.rateNum, line.rateDen);
     OutputSink sink;
-    OpenOutputSink(sink, kind, line.output, video, line.sheetColumns);
+    OpenOutputSink(sink, kind, line.output, video, line.sheetColumns, count);
+
+    std::shared_ptr<const Frame> from, to;
+    if (line.inputs.empty()) {
+        // The two pictures are drawn side by side.
+        std::future<Frame> shapes = std::async(std::launch::async, SampleShapes, width, height);
+        from = std::make_shared<const Frame>(SampleSunset(width, height));
+        to = std::make_shared<const Frame>(shapes.get());
+    } else {
+        from = ReadPicture(line.inputs[0], width, height, line.scale);
+        to = ReadPicture(line.inputs[1], width, height, line.scale);
+    }
     const double readSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const int32_t threads = WorkerCount(line.threads);
-    RenderQueue queue(effect.plugin, geometry, effect.settings, threads);
-    ProgressBar bar = StartProgress(count, "rendering", line.quiet);
-    OrderedRender render{queue, sink, bar, 0, 2 * static_cast<int64_t>(threads), {}};
-    for (int64_t k = 0; k < count; ++k) {
-        SubmitFrame(render, RenderJob{from, to, {progress[k][0], progress[k][1]}});
+    RenderQueue queue(effect.plugin, geometry, effect.settings, limits.threads);
+    const int32_t passes = OutputPasses(sink);
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        ProgressBar bar = StartProgress(count, PassName(pass, passes), line.quiet);
+        OrderedRender render{queue, sink, bar, 0, limits.framesInFlight, {}};
+        for (int64_t k = 0; k < count; ++k) {
+            SubmitFrame(render, RenderJob{from, to, {progress[k][0], progress[k][1]}});
+        }
+        WriteFinishedFrames(render, true);
+        EndProgress(bar);
+        if (pass + 1 < passes) EndOutputPass(sink);
     }
-    WriteFinishedFrames(render, true);
-    EndProgress(bar);
     FinishOutputSink(sink);
     const double total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintTiming(line, count, count, width, height, total, readSeconds, queue, sink);
+    PrintTiming(line, count, count * passes, width, height, total, readSeconds, queue, sink);
     return 0;
 }

@@ -69,9 +69,3 @@ void RenderQueue::Work(std::vector<uint8_t> settings) {
         frameReady_.notify_all();
     }
 }
-
-int32_t WorkerCount(int32_t option) {
-    if (option > 0) return option;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int32_t>(cores);
-}

@@ -63,6 +63,3 @@ struct RenderQueue {
     int64_t taken_ = 0;
     std::atomic<int64_t> renderNanoseconds_{0};
 };
-
-// The number of worker threads: the option when positive, else one per core.
-int32_t WorkerCount(int32_t option);

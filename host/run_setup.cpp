@@ -47,6 +47,10 @@ VideoSettings MakeVideoSettings(const CommandLine& line, int32_t width, int32_t 
     return video;
 }
 
+const char* PassName(int32_t pass, int32_t passes) {
+    return pass + 1 < passes ? "gathering colours" : "rendering";
+}
+
 void WriteFinishedFrames(OrderedRender& render, bool all) {
     while (render.queue.Waiting() > (all ? 0 : render.window - 1)) {
         const Frame frame = render.queue.Take();

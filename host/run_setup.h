@@ -44,6 +44,9 @@ struct OrderedRender {
     std::vector<float> labels;
 };
 
+// The progress bar's word for pass of passes: the first of two gathers a GIF's colours.
+const char* PassName(int32_t pass, int32_t passes);
+
 void SubmitFrame(OrderedRender& render, RenderJob job);
 void WriteFinishedFrames(OrderedRender& render, bool all);
 

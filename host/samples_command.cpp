@@ -9,7 +9,13 @@ int RunSamples(const CommandLine& line) {
     if (line.inputs.size() != 2) FailUsage("samples takes two output names (A.png B.png)");
     const int32_t width = line.width > 0 ? line.width : 640;
     const int32_t height = line.height > 0 ? line.height : 360;
-    WriteWholeFile(line.inputs[0], EncodePng(SampleSunset(width, height)));
-    WriteWholeFile(line.inputs[1], EncodePng(SampleShapes(width, height)));
+    // Both files are opened before either is written and named only when both are complete,
+    // so a second name that cannot be written leaves no first picture behind.
+    PendingFile sunset(line.inputs[0]);
+    PendingFile shapes(line.inputs[1]);
+    WritePendingFile(sunset, EncodePng(SampleSunset(width, height)));
+    WritePendingFile(shapes, EncodePng(SampleShapes(width, height)));
+    CommitPendingFile(sunset);
+    CommitPendingFile(shapes);
     return 0;
 }

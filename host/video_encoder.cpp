@@ -1,6 +1,8 @@
 #include "video_encoder.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 #include "ffmpeg_util.h"
 #include "host_error.h"
@@ -11,6 +13,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -19,10 +22,12 @@ namespace {
 // One palette for the whole animation, made from all its frames, with ordered dithering: a
 // pixel that does not change keeps its palette entry, so each frame stores only the rectangle
 // that changed (a fifth of the size of a palette per frame). The palette is known only after
-// the last frame, so the filter holds the frames until then.
-constexpr char kGifFilter[] =
-    "split[a][b];[a]palettegen=stats_mode=full[p];"
-    "[b][p]paletteuse=dither=bayer:bayer_scale=3:diff_mode=rectangle";
+// the last frame, so the frames are given twice: a first pass gathers their colours, a second
+// maps them to the palette and encodes them. Frames are computed from scratch each time, so
+// both passes see the same pixels, and no frame is held.
+constexpr char kGifPaletteFilter[] = "palettegen=stats_mode=full";
+constexpr char kGifMapFilter[] =
+    "[in][palette]paletteuse=dither=bayer:bayer_scale=3:diff_mode=rectangle";
 
 [[noreturn]] void FailVideo(const VideoEncoder& encoder, const std::string& reason) {
     Fail("cannot write " + encoder.name + ": " + reason);
@@ -48,7 +53,7 @@ void SendToCodec(VideoEncoder& encoder, AVFrame* frame) {
     WritePackets(encoder);
 }
 
-// Passes every frame the palette filter has ready on to the gif encoder.
+// Passes every frame the palette mapping has ready on to the gif encoder.
 void DrainFilter(VideoEncoder& encoder) {
     for (;;) {
         const int received = av_buffersink_get_frame(encoder.sink, encoder.filtered);
@@ -60,29 +65,69 @@ void DrainFilter(VideoEncoder& encoder) {
     }
 }
 
-void OpenGifFilter(VideoEncoder& encoder, const VideoSettings& settings) {
-    encoder.graph = avfilter_graph_alloc();
-    if (encoder.graph == nullptr) FailVideo(encoder, "out of memory");
-    const std::string sourceArgs =
-        "video_size=" + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
-        ":pix_fmt=bgr24:time_base=" +
-        std::to_string(settings.rateDen) + "/" + std::to_string(settings.rateNum) +
-        ":pixel_aspect=1/1";
-    Check(encoder, avfilter_graph_create_filter(&encoder.source, avfilter_get_by_name("buffer"),
-                                                "in", sourceArgs.c_str(), nullptr, encoder.graph));
-    Check(encoder, avfilter_graph_create_filter(&encoder.sink, avfilter_get_by_name("buffersink"),
-                                                "out", nullptr, nullptr, encoder.graph));
-    AVFilterInOut* outputs = avfilter_inout_alloc();
+AVFilterContext* AddBufferSource(VideoEncoder& encoder, const char* name, int32_t width,
+                                 int32_t height, int format, AVRational timeBase) {
+    const char* formatName = av_get_pix_fmt_name(static_cast<AVPixelFormat>(format));
+    const std::string args = "video_size=" + std::to_string(width) + "x" + std::to_string(height) +
+                             ":pix_fmt=" + (formatName ? formatName : "?") + ":time_base=" +
+                             std::to_string(timeBase.num) + "/" + std::to_string(timeBase.den) +
+                             ":pixel_aspect=1/1";
+    AVFilterContext* source = nullptr;
+    Check(encoder, avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), name,
+                                                args.c_str(), nullptr, encoder.graph));
+    return source;
+}
+
+// A new graph from the named sources (in order) through filter to encoder.sink.
+void ConnectGraph(VideoEncoder& encoder, const char* filter,
+                  std::initializer_list<std::pair<const char*, AVFilterContext*>> sources) {
+    AVFilterInOut* outputs = nullptr;
+    for (auto it = std::rbegin(sources); it != std::rend(sources); ++it) {
+        AVFilterInOut* output = avfilter_inout_alloc();
+        if (output == nullptr) FailVideo(encoder, "out of memory");
+        output->name = av_strdup(it->first);
+        output->filter_ctx = it->second;
+        output->next = outputs;
+        outputs = output;
+    }
     AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = encoder.source;
+    if (inputs == nullptr) FailVideo(encoder, "out of memory");
     inputs->name = av_strdup("out");
     inputs->filter_ctx = encoder.sink;
-    const int parsed = avfilter_graph_parse_ptr(encoder.graph, kGifFilter, &inputs, &outputs, nullptr);
+    const int parsed = avfilter_graph_parse_ptr(encoder.graph, filter, &inputs, &outputs, nullptr);
     avfilter_inout_free(&inputs);
     avfilter_inout_free(&outputs);
     Check(encoder, parsed);
     Check(encoder, avfilter_graph_config(encoder.graph, nullptr));
+}
+
+void NewGraph(VideoEncoder& encoder) {
+    avfilter_graph_free(&encoder.graph);
+    encoder.graph = avfilter_graph_alloc();
+    if (encoder.graph == nullptr) FailVideo(encoder, "out of memory");
+    Check(encoder, avfilter_graph_create_filter(&encoder.sink, avfilter_get_by_name("buffersink"),
+                                                "out", nullptr, nullptr, encoder.graph));
+}
+
+// The first pass: frames in, one palette out at the end.
+void OpenPaletteFilter(VideoEncoder& encoder, const VideoSettings& settings) {
+    NewGraph(encoder);
+    encoder.source = AddBufferSource(encoder, "in", settings.width, settings.height, AV_PIX_FMT_BGR24,
+                                     AVRational{settings.rateDen, settings.rateNum});
+    ConnectGraph(encoder, kGifPaletteFilter, {{"in", encoder.source}});
+}
+
+// The second pass: the palette of the first, then the frames mapped to it.
+void OpenMapFilter(VideoEncoder& encoder, AVFrame* palette) {
+    NewGraph(encoder);
+    encoder.source = AddBufferSource(encoder, "in", encoder.codec->width, encoder.codec->height,
+                                     AV_PIX_FMT_BGR24, encoder.codec->time_base);
+    AVFilterContext* paletteSource = AddBufferSource(encoder, "palette", palette->width, palette->height,
+                                                     palette->format, AVRational{1, 1});
+    ConnectGraph(encoder, kGifMapFilter, {{"in", encoder.source}, {"palette", paletteSource}});
+    palette->pts = 0;
+    Check(encoder, av_buffersrc_add_frame(paletteSource, palette));
+    Check(encoder, av_buffersrc_add_frame(paletteSource, nullptr));
 }
 
 void OpenCodec(VideoEncoder& encoder, const VideoSettings& settings) {
@@ -126,6 +171,12 @@ void OpenCodec(VideoEncoder& encoder, const VideoSettings& settings) {
 }  // namespace
 
 VideoEncoder::~VideoEncoder() {
+    // The gif muxer holds the last packet until the trailer and frees it only there: a file
+    // abandoned after a failed write (a full disk) still gets its trailer, errors ignored. The
+    // mp4 muxer frees its state itself, and its trailer would rewrite the whole file.
+    if (muxer != nullptr && headerWritten && !trailerWritten && format == VideoFormat::Gif) {
+        av_write_trailer(muxer);
+    }
     avfilter_graph_free(&graph);
     sws_freeContext(scaler);
     av_packet_free(&packet);
@@ -172,7 +223,7 @@ void OpenVideoEncoder(VideoEncoder& encoder, VideoFormat format, const std::stri
     picture->format = gif ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
     Check(encoder, av_frame_get_buffer(picture, 0));
     if (gif) {
-        OpenGifFilter(encoder, settings);
+        OpenPaletteFilter(encoder, settings);
     } else {
         encoder.scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR24,
                                         settings.width, settings.height, AV_PIX_FMT_YUV420P,
@@ -193,6 +244,10 @@ void OpenVideoEncoder(VideoEncoder& encoder, VideoFormat format, const std::stri
     encoder.headerWritten = true;
 }
 
+int32_t VideoPasses(const VideoEncoder& encoder) {
+    return encoder.format == VideoFormat::Gif ? 2 : 1;
+}
+
 void EncodeVideoFrame(VideoEncoder& encoder, const Frame& frame) {
     AVFrame* picture = encoder.picture;
     Check(encoder, av_frame_make_writable(picture));
@@ -202,9 +257,10 @@ void EncodeVideoFrame(VideoEncoder& encoder, const Frame& frame) {
             std::copy(PictureRow(frame, t), PictureRow(frame, t) + 3 * frame.width,
                       picture->data[0] + static_cast<ptrdiff_t>(t) * picture->linesize[0]);
         }
+        // Pushed through the graph at once: a frame left waiting on a link would be held.
         Check(encoder, av_buffersrc_add_frame_flags(encoder.source, picture,
-                                                    AV_BUFFERSRC_FLAG_KEEP_REF));
-        DrainFilter(encoder);
+                                                    AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_PUSH));
+        if (encoder.pass > 0) DrainFilter(encoder);
         return;
     }
     // The last stored row with a negative stride reads the bottom-up frame top row first.
@@ -215,12 +271,24 @@ void EncodeVideoFrame(VideoEncoder& encoder, const Frame& frame) {
     SendToCodec(encoder, picture);
 }
 
+void EndVideoPass(VideoEncoder& encoder) {
+    if (encoder.format != VideoFormat::Gif || encoder.pass > 0) return;
+    Check(encoder, av_buffersrc_add_frame_flags(encoder.source, nullptr, 0));
+    AVFrame* palette = encoder.filtered;
+    Check(encoder, av_buffersink_get_frame(encoder.sink, palette));
+    OpenMapFilter(encoder, palette);
+    av_frame_unref(palette);
+    encoder.nextPts = 0;
+    encoder.pass = 1;
+}
+
 void FinishVideoEncoder(VideoEncoder& encoder) {
     if (encoder.format == VideoFormat::Gif) {
         Check(encoder, av_buffersrc_add_frame_flags(encoder.source, nullptr, 0));
         DrainFilter(encoder);
     }
     SendToCodec(encoder, nullptr);
+    encoder.trailerWritten = true;  // tried once, whether or not it succeeds
     Check(encoder, av_write_trailer(encoder.muxer));
     Check(encoder, avio_closep(&encoder.muxer->pb));
 }

@@ -1,5 +1,6 @@
 // Animated GIF and H.264 MP4 files written with FFmpeg: the gif encoder fed through a palette
-// filter (one palette for the animation, dithered), and libx264 in an mp4 container.
+// filter (one palette for the animation, gathered in a first pass over the frames, dithered),
+// and libx264 in an mp4 container.
 #pragma once
 
 #include <cstdint>
@@ -46,14 +47,23 @@ struct VideoEncoder {
     AVFilterContext* sink = nullptr;
     SwsContext* scaler = nullptr;
     int64_t nextPts = 0;
+    int32_t pass = 0;  // a GIF's frames come twice: 0 gathers the palette, 1 encodes
     bool headerWritten = false;
+    bool trailerWritten = false;
 };
 
 // Opens the encoder writing to path (the temporary file); messages name the output as name.
 void OpenVideoEncoder(VideoEncoder& encoder, VideoFormat format, const std::string& path,
                       const std::string& name, const VideoSettings& settings);
 
+// How often the frames must be given: 2 for a GIF (the palette first), else 1.
+int32_t VideoPasses(const VideoEncoder& encoder);
+
+// Adds the next frame of the current pass.
 void EncodeVideoFrame(VideoEncoder& encoder, const Frame& frame);
+
+// Ends a pass that is not the last: the same frames are given again from the first.
+void EndVideoPass(VideoEncoder& encoder);
 
 // Flushes the encoder and writes the file's trailer.
 void FinishVideoEncoder(VideoEncoder& encoder);

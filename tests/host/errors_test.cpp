@@ -2,6 +2,7 @@
 // left behind, complete-looking or partial.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 #include "host_test_util.h"
@@ -15,6 +16,7 @@ struct ErrorCase {
     std::vector<std::string> arguments;
     int status;
     const char* message;  // part of the error line
+    long memoryBytes = 0;  // the memory the program may use, when limited
 };
 // Cases print as their names, so that test names stay the same from run to run.
 void PrintTo(const ErrorCase& testCase, std::ostream* out) { *out << testCase.name; }
@@ -28,12 +30,15 @@ TEST_P(BadInput, FailsWithOneLineAndLeavesNoOutput) {
     WriteWholeFile(folder.Path("a.png"), EncodePng(PatternFrame(16, 10, 1)));
     WriteWholeFile(folder.Path("b.png"), EncodePng(PatternFrame(16, 10, 2)));
     WriteWholeFile(folder.Path("small.png"), EncodePng(PatternFrame(8, 6, 3)));
+    WriteWholeFile(folder.Path("wide.png"), EncodePng(PatternFrame(16400, 2, 4)));
     WriteWholeFile(folder.Path("text.png"), std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
     WriteWholeFile(folder.Path("short.bin"), std::vector<uint8_t>(39, 0));
     WriteWholeFile(folder.Path("foreign.bin"), std::vector<uint8_t>(8, 0));
     const std::vector<std::string> before = folder.Files();
 
-    const RunResult run = RunHost(folder.path, c.arguments);
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = RunHost(folder.path, c.arguments, HostLimits{0, c.memoryBytes});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // up front
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("vfxhost: ", 0), 0u) << run.err;
@@ -73,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "interlaced MP4 output needs a height that is a multiple of 4"},
         ErrorCase{"unknownPlugin", {"render", "-e", "sparkles", "-o", "o.gif"}, 1, "no plug-in named 'sparkles'"},
         ErrorCase{"missingPluginFile", {"info", "./nowhere.so"}, 1, "nowhere.so"},
+        // Sizes that cannot be written fail before any picture is drawn.
+        ErrorCase{"gifTooLarge", {"render", "--size", "16384x16384", "-o", "o.gif"}, 1,
+                  "cannot write o.gif: 16384x16384 frames are larger than FFmpeg takes"},
+        ErrorCase{"mp4TooLarge", {"render", "a.png", "b.png", "--scale", "--size", "16000x16000", "-o", "o.mp4"}, 1,
+                  "cannot write o.mp4: H.264 frames hold at most 139264 macroblocks (e.g. 8192x4320); "
+                  "16000x16000 needs 1000000"},
+        ErrorCase{"mp4TooWide", {"render", "wide.png", "wide.png", "-o", "o.mp4"}, 1,
+                  "cannot write o.mp4: H.264 frames (x264) are at most 16384 pixels wide and high; the "
+                  "frames are 16400x2"},
+        ErrorCase{"sheetTooLarge", {"render", "--size", "16000x9000", "-n", "40", "-o", "s.png"}, 1,
+                  "the contact sheet of 40 frames (113376x59806) is larger than FFmpeg takes"},
+        ErrorCase{"framesBeyondMemory", {"render", "--size", "8000x8000", "-o", "f%d.png"}, 1,
+                  "8000x8000 frames take 184 MB each and a run holds at least 1282 MB, more than the 1024 MB",
+                  1L << 30},
+        // The first picture is not left behind when the second cannot be written.
+        ErrorCase{"samplesSecondUnwritable", {"samples", "first.png", "nodir/second.png"}, 1,
+                  "cannot write nodir/second.png"},
         ErrorCase{"onePicture", {"render", "a.png", "-o", "o.gif"}, 2, "two pictures"},
         ErrorCase{"clipShorterThanOverlap", {"join", "a.png", "b.png", "--still", "0.2", "-o", "o.mp4"}, 1,
                   "a.png is shorter (5 frames) than the overlap (25 frames)"},
@@ -80,5 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"declinedFrame", {"render", "-e", PROBE_PLUGIN_PATH, "--settings", "foreign.bin", "--size",
                                      "8x8", "-o", "o.mp4"}, 1, "the plug-in declined the frame at progress 0.0000"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A JPEG cut short still renders (the decoder fills the rest), with one warning saying so; the
+// whole JPEG gives none.
+TEST(CutShortJpeg, RendersWithAWarning) {
+    ScratchFolder folder;
+    const std::vector<uint8_t> jpeg = EncodeJpeg(PatternFrame(64, 48, 1));
+    WriteWholeFile(folder.Path("whole.jpg"), jpeg);
+    WriteWholeFile(folder.Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3));
+    const RunResult whole = RunHost(folder.path, {"render", "whole.jpg", "whole.jpg", "-n", "2", "-o", "a.gif"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");
+    const RunResult cut = RunHost(folder.path, {"render", "cut.jpg", "whole.jpg", "-n", "2", "-o", "b.gif"});
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.err, "vfxhost: warning: cut.jpg is cut short (its JPEG data ends early); the missing part "
+                       "shows in flat colour\n");
+}
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include "host_test_util.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,17 +22,13 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 #include "media_reader.h"
 
 namespace {
-
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -37,16 +39,54 @@ std::string ReadText(const std::string& path) {
 
 }  // namespace
 
-RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments) {
-    std::string command = "cd " + Quote(folder) + " && " + Quote(VFXHOST_PATH);
-    for (const std::string& argument : arguments) command += " " + Quote(argument);
-    const std::string out = folder + "/.stdout", err = folder + "/.stderr";
-    command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(out), ReadText(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
+RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
+                      HostLimits limits, const std::string& program) {
+    RunningHost host{0, folder + "/.stdout", folder + "/.stderr"};
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    host.pid = fork();
+    if (host.pid < 0) throw std::runtime_error("cannot start vfxhost");
+    if (host.pid == 0) {  // only calls safe between fork and exec
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(host.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(host.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (limits.fileBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(limits.fileBytes), static_cast<rlim_t>(limits.fileBytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        }
+        if (limits.dataBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(limits.dataBytes), static_cast<rlim_t>(limits.dataBytes)};
+            setrlimit(RLIMIT_DATA, &limit);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return host;
+}
+
+RunResult WaitHost(const RunningHost& host) {
+    int raw = 0;
+    rusage usage{};
+    while (wait4(host.pid, &raw, 0, &usage) < 0 && errno == EINTR) {
+    }
+    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(host.outPath),
+                     ReadText(host.errPath), usage.ru_maxrss};
+    std::remove(host.outPath.c_str());
+    std::remove(host.errPath.c_str());
     return result;
+}
+
+RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
+                  HostLimits limits, const std::string& program) {
+    return WaitHost(StartHost(folder, arguments, limits, program));
 }
 
 ScratchFolder::ScratchFolder() {
@@ -169,4 +209,64 @@ std::vector<uint8_t> EncodeJpeg(const Frame& frame) {
     av_frame_free(&picture);
     avcodec_free_context(&context);
     return bytes;
+}
+
+void WriteClip(const std::string& path, int32_t width, int32_t height, int32_t count,
+               int32_t timeScale, const std::vector<int64_t>& stamps) {
+    av_log_set_level(AV_LOG_ERROR);
+    AVFormatContext* muxer = nullptr;
+    avformat_alloc_output_context2(&muxer, nullptr, "mp4", path.c_str());
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->width = width;
+    context->height = height;
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->time_base = AVRational{1, timeScale};
+    av_opt_set(context->priv_data, "preset", "ultrafast", 0);
+    context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(context, codec, nullptr) < 0) throw std::runtime_error("no libx264 encoder");
+    AVStream* stream = avformat_new_stream(muxer, nullptr);
+    stream->time_base = context->time_base;
+    avcodec_parameters_from_context(stream->codecpar, context);
+    if (avio_open(&muxer->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(muxer, nullptr) < 0) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    AVFrame* picture = av_frame_alloc();
+    picture->width = width;
+    picture->height = height;
+    picture->format = AV_PIX_FMT_YUV420P;
+    av_frame_get_buffer(picture, 0);
+    SwsContext* scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height,
+                                        AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_packet(context, packet) == 0) {
+            if (packet->duration == 0) packet->duration = 1;  // the last frame lasts too
+            av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            av_interleaved_write_frame(muxer, packet);
+        }
+    };
+    for (int32_t i = 0; i <= count; ++i) {
+        if (i == count) {
+            avcodec_send_frame(context, nullptr);
+        } else {
+            const Frame frame = PatternFrame(width, height, i);
+            const uint8_t* source[4] = {PictureRow(frame, 0), nullptr, nullptr, nullptr};
+            const int stride[4] = {-frame.stride, 0, 0, 0};
+            av_frame_make_writable(picture);
+            sws_scale(scaler, source, stride, 0, height, picture->data, picture->linesize);
+            picture->pts = stamps.empty() ? i : stamps[static_cast<size_t>(i)];
+            avcodec_send_frame(context, picture);
+        }
+        drain();
+    }
+    av_write_trailer(muxer);
+    avio_closep(&muxer->pb);
+    av_packet_free(&packet);
+    sws_freeContext(scaler);
+    av_frame_free(&picture);
+    avcodec_free_context(&context);
+    avformat_free_context(muxer);
 }

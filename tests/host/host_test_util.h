@@ -9,13 +9,34 @@
 #include "frame.h"
 
 struct RunResult {
-    int status;
+    int status;  // the exit status; -1 when ended by a signal
     std::string out;
     std::string err;
+    long peakKilobytes;  // the program's peak resident size
 };
 
+// vfxhost started with the arguments in folder (its working directory), stdin from /dev/null.
+struct RunningHost {
+    int pid;
+    std::string outPath, errPath;
+};
+
+// Resource limits for the program; 0 leaves one as it is.
+struct HostLimits {
+    long fileBytes = 0;  // the size of every file it writes, as a full disk would
+    long dataBytes = 0;  // its memory (RLIMIT_DATA)
+};
+
+// Starts vfxhost (or another build of it: program).
+RunningHost StartHost(const std::string& folder, const std::vector<std::string>& arguments,
+                      HostLimits limits = {}, const std::string& program = VFXHOST_PATH);
+
+// Waits for the program to end.
+RunResult WaitHost(const RunningHost& host);
+
 // Runs vfxhost with the arguments in folder (its working directory).
-RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments);
+RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
+                  HostLimits limits = {}, const std::string& program = VFXHOST_PATH);
 
 // A fresh folder under the system's temporary folder, removed when the object goes.
 struct ScratchFolder {
@@ -53,6 +74,11 @@ Frame PatternFrame(int32_t width, int32_t height, int32_t seed);
 
 // The frame as a JPEG file (full-range YUV 4:2:0, high quality), encoded with FFmpeg.
 std::vector<uint8_t> EncodeJpeg(const Frame& frame);
+
+// An H.264 MP4 clip of count pattern frames of width x height, frame i stamped
+// stamps[i] in units of 1/timeScale seconds; stamps empty: one frame every 1/timeScale s.
+void WriteClip(const std::string& path, int32_t width, int32_t height, int32_t count,
+               int32_t timeScale, const std::vector<int64_t>& stamps = {});
 
 // Pixel (x, t) with t counted from the top, as {blue, green, red}.
 const uint8_t* PixelFromTop(const Frame& frame, int32_t x, int32_t t);

@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"sequence", "f_%03d.png", {"--size", "9x7", "-n", "4"}, 9, 7, 4, "f_000.png"},
                       OutputCase{"sequenceByFormat", "seq.png", {"--format", "sequence", "--size", "9x7", "-n", "2"}, 9, 7, 2,
                                  "seq_0001.png"},
+                      // Numbers as wide as asked, every frame its own file.
+                      OutputCase{"wideNumberField", "f%050d.png", {"--size", "9x7", "-n", "3"}, 9, 7, 3,
+                                 "f00000000000000000000000000000000000000000000000002.png"},
                       OutputCase{"singleFrame", "one.png", {"--size", "9x7", "--at", "0.5"}, 9, 7, 1, "one.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
