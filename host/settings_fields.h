@@ -1,34 +1,16 @@
-// The fields of the effects' settings records by name, for setting and showing them: byte
-// offset (from the records themselves), stored type and the range the options dialog allows.
+// The fields of the effects' settings records by name, for setting and showing them. The
+// tables are the effects' own (cuboids_fields, marbles_fields).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/settings_field.h"
 #include "effect_settings.h"
-
-enum class FieldType { Float32, Int32, UInt8, UInt32, Colour };
-
-struct SettingsField {
-    const char* name;
-    uint32_t offset;
-    FieldType type;
-    bool ranged;  // false where the dialog offers no control or an unbounded edit box
-    double low, high;
-    const char* valueNames;  // space-separated names of the values low, low + 1, ...; or null
-};
-
-struct FieldTable {
-    const SettingsField* fields;
-    int32_t count;
-};
 
 // The table of the effect's record; empty for plug-ins the host does not know.
 FieldTable SettingsFields(EffectKind kind);
-
-// The field of that name, or null.
-const SettingsField* FindField(FieldTable table, const std::string& name);
 
 // The field's value in record as text that parses back to the same bits, with its value name
 // where it has one: "0.7", "6 (DOUT)", "0x00FFFFFF".

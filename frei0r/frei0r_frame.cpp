@@ -1,0 +1,79 @@
+#include "frei0r_frame.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/frame_request.h"
+#include "core/plugin.h"
+
+bool AllocateHostFrames(uint32_t width, uint32_t height, HostFrames* frames) {
+    *frames = HostFrames{0, 0, 0, {}, {}, {}};
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
+    const int32_t stride = FrameStride(static_cast<int32_t>(width));
+    const uint64_t bytes = static_cast<uint64_t>(stride) * height;
+    if (stride == 0 || bytes > PTRDIFF_MAX / 4) return false;
+    try {
+        frames->from.resize(bytes);
+        frames->to.resize(bytes);
+        frames->output.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        *frames = HostFrames{0, 0, 0, {}, {}, {}};
+        return false;
+    }
+    frames->width = static_cast<int32_t>(width);
+    frames->height = static_cast<int32_t>(height);
+    frames->stride = stride;
+    return true;
+}
+
+void RgbaToHostFrame(const uint32_t* rgba, int32_t width, int32_t height, int32_t stride,
+                     uint8_t* frame) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(rgba + static_cast<size_t>(y) * width);
+        uint8_t* row = frame + static_cast<size_t>(height - 1 - y) * stride;
+        for (int32_t x = 0; x < width; ++x, in += 4, row += 3) {
+            row[0] = in[2];
+            row[1] = in[1];
+            row[2] = in[0];
+        }
+    }
+}
+
+void HostFrameToRgba(const uint8_t* frame, int32_t width, int32_t height, int32_t stride,
+                     uint32_t* rgba) {
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* out = reinterpret_cast<uint8_t*>(rgba + static_cast<size_t>(y) * width);
+        const uint8_t* row = frame + static_cast<size_t>(height - 1 - y) * stride;
+        for (int32_t x = 0; x < width; ++x, out += 4, row += 3) {
+            out[0] = row[2];
+            out[1] = row[1];
+            out[2] = row[0];
+            out[3] = 0xFF;
+        }
+    }
+}
+
+void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const uint32_t* in1,
+                       const uint32_t* in2, uint32_t* out) {
+    const int32_t width = frames.width, height = frames.height, stride = frames.stride;
+    RgbaToHostFrame(in1, width, height, stride, frames.from.data());
+    RgbaToHostFrame(in2, width, height, stride, frames.to.data());
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    EffectRequest request{};
+    request.header = &header;
+    request.outputBits = frames.output.data();
+    request.fromBits = frames.from.data();
+    request.toBits = frames.to.data();
+    request.progress = progress;
+    request.rectWidth = width;
+    request.rectHeight = height;
+    request.settings = settings;
+    const uint8_t* result = frames.output.data();
+    if (vxDLLApplyEffect(1, &request, 0) == 0) result = frames.from.data();
+    HostFrameToRgba(result, width, height, stride, out);
+}

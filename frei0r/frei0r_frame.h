@@ -1,0 +1,29 @@
+// One frei0r frame through the plug-in's frame call: the two RGBA inputs (top row first, no
+// padding) become the host frames the exports take (blue, green, red; rows padded to 4 bytes;
+// bottom row first), the whole frame is the rectangle, and the output comes back as RGBA with
+// opaque alpha.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The reusable host frames of one instance.
+struct HostFrames {
+    int32_t width, height, stride;
+    std::vector<uint8_t> from, to, output;
+};
+
+// Frames for width x height; false (and empty frames) when the size has no host frame or the
+// memory cannot be had.
+bool AllocateHostFrames(uint32_t width, uint32_t height, HostFrames* frames);
+
+// Copies an RGBA picture into a host frame and back.
+void RgbaToHostFrame(const uint32_t* rgba, int32_t width, int32_t height, int32_t stride,
+                     uint8_t* frame);
+void HostFrameToRgba(const uint8_t* frame, int32_t width, int32_t height, int32_t stride,
+                     uint32_t* rgba);
+
+// Renders progress of the transition from in1 to in2 with the settings record into out.
+// Should the frame call fail (no work memory), out shows in1.
+void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const uint32_t* in1,
+                       const uint32_t* in2, uint32_t* out);

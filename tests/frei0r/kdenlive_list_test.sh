@@ -1,0 +1,69 @@
+#!/bin/bash
+# Kdenlive, started on the X display this runs on (xvfb-run) with the generated descriptions in
+# the user's data folder and the plug-ins on FREI0R_PATH, lists both compositions: its
+# Compositions panel, read back by OCR, shows "Cuboids" and "Marbles", and its log names
+# neither as unavailable. With a third argument the screenshot is kept there.
+# Usage: xvfb-run -a -s "-screen 0 1600x1000x24" kdenlive_list_test.sh XML_DIR FREI0R_DIR [PNG]
+set -euo pipefail
+xml_dir=$(realpath "$1") frei0r_dir=$(realpath "$2") keep=${3:-}
+work=$(mktemp -d)
+kdenlive_pid=""
+cleanup() {
+  if [ -n "$kdenlive_pid" ]; then
+    local child
+    for child in $(pgrep -P "$kdenlive_pid" || true); do kill "$child" 2>/dev/null || true; done
+    kill "$kdenlive_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+export FREI0R_PATH=$frei0r_dir
+mkdir -p "$XDG_DATA_HOME/kdenlive/transitions"
+cp "$xml_dir"/*.xml "$XDG_DATA_HOME/kdenlive/transitions/"
+
+dbus-run-session -- kdenlive >"$work/kdenlive.log" 2>&1 &
+kdenlive_pid=$!
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# Clicks DX, DY left of and above the bottom-right corner of window W.
+click_from_corner() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH - $2)) $((Y + HEIGHT - $3)) click 1
+}
+
+# A first start may ask whether to reset the configuration ("Continue") and shows the welcome
+# dialog ("OK"); then the main window opens with a new project, "Untitled".
+main=""
+for second in $(seq 180); do
+  if w=$(visible "^Question"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 50 20
+  elif w=$(visible "^Welcome to Kdenlive"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 138 24
+  elif w=$(visible "^Untitled"); [ -n "$w" ]; then main=$w; break
+  fi
+  sleep 1
+done
+[ -n "$main" ] || { echo "FAIL Kdenlive's main window did not open"; tail -20 "$work/kdenlive.log"; exit 1; }
+sleep 10
+# The Compositions tab of the default layout, below the Project Bin.
+xdotool mousemove 122 465 click 1
+sleep 3
+import -window root "$work/shot.png"
+# Kept: the main window only.
+if [ -n "$keep" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  convert "$work/shot.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$keep"
+fi
+
+failed=0
+text=$(tesseract "$work/shot.png" - 2>/dev/null)
+for name in Cuboids Marbles; do
+  if grep -q "$name" <<<"$text"; then echo "ok   Kdenlive lists $name"
+  else echo "FAIL Kdenlive's composition list shows no $name"; failed=1; fi
+done
+if grep 'plugin not available' "$work/kdenlive.log" | grep -q 'morvak'; then
+  echo "FAIL Kdenlive reports a composition unavailable:"
+  grep 'plugin not available' "$work/kdenlive.log" | grep morvak
+  failed=1
+fi
+exit $failed
