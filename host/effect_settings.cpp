@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "cuboids/cuboids_fields.h"
 #include "cuboids/cuboids_settings.h"
 #include "cuboids/cuboids_strings.h"
 #include "host_error.h"
+#include "marbles/marbles_fields.h"
 #include "marbles/marbles_settings.h"
 #include "marbles/marbles_strings.h"
 
@@ -77,12 +79,13 @@ int32_t PresetCount(EffectKind kind) {
 }
 
 std::string PresetName(EffectKind kind, int32_t index) {
+    const char* name = nullptr;
     switch (kind) {
-        case EffectKind::Cuboids: return CuboidsString(CUBOIDS_FIRST_PRESET_STRING + index);
-        case EffectKind::Marbles: return MarblesString(MarblesPresetStringId(index));
+        case EffectKind::Cuboids: name = CuboidsPresetName(index); break;
+        case EffectKind::Marbles: name = MarblesPresetName(index); break;
         case EffectKind::Other: break;
     }
-    return "";
+    return name != nullptr ? name : "";
 }
 
 int32_t FindPreset(EffectKind kind, const std::string& text) {
