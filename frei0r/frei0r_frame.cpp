@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/effect_request.h"
 #include "core/frame_request.h"
 #include "core/plugin.h"
 
@@ -58,21 +59,10 @@ void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const
     const int32_t width = frames.width, height = frames.height, stride = frames.stride;
     RgbaToHostFrame(in1, width, height, stride, frames.from.data());
     RgbaToHostFrame(in2, width, height, stride, frames.to.data());
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    EffectRequest request{};
-    request.header = &header;
-    request.outputBits = frames.output.data();
-    request.fromBits = frames.from.data();
-    request.toBits = frames.to.data();
-    request.progress = progress;
-    request.rectWidth = width;
-    request.rectHeight = height;
-    request.settings = settings;
+    const BITMAPINFOHEADER header = MakeFrameHeader(width, height);
+    EffectRequest request =
+        MakeEffectRequest(&header, frames.output.data(), frames.from.data(), frames.to.data(),
+                          settings, progress, {0, 0, width, height}, 0);
     const uint8_t* result = frames.output.data();
     if (vxDLLApplyEffect(1, &request, 0) == 0) result = frames.from.data();
     HostFrameToRgba(result, width, height, stride, out);

@@ -4,33 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/effect_request.h"
 #include "host_error.h"
 
 int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, const Frame& to,
                             Frame& out, float progress, FrameRect rect, int32_t halfHeight,
                             void* settings) {
-    BITMAPINFOHEADER header;
-    std::memset(&header, 0, sizeof header);
-    header.biSize = sizeof header;
-    header.biWidth = out.width;
-    header.biHeight = out.height;  // positive: bottom-up rows
-    header.biPlanes = 1;
-    header.biBitCount = 24;
+    BITMAPINFOHEADER header = MakeFrameHeader(out.width, out.height);
     header.biSizeImage = static_cast<uint32_t>(out.bits.size());
-
-    EffectRequest request;
-    std::memset(&request, 0, sizeof request);
-    request.header = &header;
-    request.outputBits = out.bits.data();
-    request.fromBits = from.bits.data();
-    request.toBits = to.bits.data();
-    request.progress = progress;
-    request.rectX = rect.x;
-    request.rectY = rect.y;
-    request.rectWidth = rect.width;
-    request.rectHeight = rect.height;
-    request.settings = settings;
-    request.requestKind = kRequestKindFrame;
+    EffectRequest request =
+        MakeEffectRequest(&header, out.bits.data(), from.bits.data(), to.bits.data(), settings,
+                          progress, {rect.x, rect.y, rect.width, rect.height}, kRequestKindFrame);
     return plugin.applyEffect(1, &request, halfHeight);
 }
 

@@ -10,7 +10,7 @@
 
 #include "core/frame_request.h"
 #include "core/host_records.h"
-#include "common/effect_request.h"
+#include "core/effect_request.h"
 
 namespace cuboids_test {
 
@@ -30,16 +30,14 @@ struct FrameSet {
     int32_t width = 0;
     int32_t storedRows = 0;
     int32_t stride = 0;
-    BITMAPINFOHEADER header{};
+    BITMAPINFOHEADER header;
     std::vector<uint8_t> output, from, to;  // with kGuardBytes before and after the frame
 
     FrameSet(int32_t frameWidth, int32_t frameRows, Picture style = Picture::Detailed)
-        : width(frameWidth), storedRows(frameRows), stride(FrameStride(frameWidth)) {
-        header.biSize = sizeof(BITMAPINFOHEADER);
-        header.biWidth = frameWidth;
-        header.biHeight = frameRows;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
+        : width(frameWidth),
+          storedRows(frameRows),
+          stride(FrameStride(frameWidth)),
+          header(MakeFrameHeader(frameWidth, frameRows)) {
         const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(frameRows);
         output.assign(bytes + 2 * kGuardBytes, kGuardByte);
         from.assign(bytes + 2 * kGuardBytes, kGuardByte);

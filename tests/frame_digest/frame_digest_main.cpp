@@ -19,6 +19,7 @@
 #include <io.h>
 #endif
 
+#include "core/effect_request.h"
 #include "frame_cases.h"
 #include "plugin_library.h"
 #include "sha256.h"
@@ -53,13 +54,7 @@ FrameResult RenderCase(const PluginLibrary& plugin, const FrameCase& c) {
     std::vector<uint32_t> settings((c.settings.size() + 3) / 4, 0);
     std::memcpy(settings.data(), c.settings.data(), c.settings.size());
 
-    BITMAPINFOHEADER header;
-    std::memset(&header, 0, sizeof header);
-    header.biSize = sizeof header;
-    header.biWidth = c.frameWidth;
-    header.biHeight = c.frameHeight;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
+    BITMAPINFOHEADER header = MakeFrameHeader(c.frameWidth, c.frameHeight);
 
     // Fields the plug-ins do not read hold a fixed pattern rather than zeros.
     EffectRequest request;

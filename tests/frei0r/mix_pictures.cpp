@@ -1,6 +1,6 @@
 #include "mix_pictures.h"
 
-#include "common/effect_request.h"
+#include "core/effect_request.h"
 
 std::vector<uint32_t> MixPicture(int32_t width, int32_t height, uint32_t seed) {
     std::vector<uint32_t> picture(static_cast<size_t>(width) * height);
@@ -35,11 +35,7 @@ std::vector<uint32_t> NativeMix(const PluginLibrary& plugin, int32_t width, int3
             }
         }
     }
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biBitCount = 24;
+    const BITMAPINFOHEADER header = MakeFrameHeader(width, height);
     EffectRequest request = MakeEffectRequest(&header, output.data(), from.data(), to.data(),
                                               settings, progress, {0, 0, width, height}, 0);
     plugin.applyEffect(1, &request, 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/effect_request.h"
 #include "core/frame_request.h"
 #include "core/plugin.h"
 
@@ -67,26 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<uint8_t> outputBefore = output, fromBefore = from, toBefore = to;
 
-    BITMAPINFOHEADER header;
-    std::memset(&header, 0, sizeof header);
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = rows;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    EffectRequest request;
-    std::memset(&request, 0, sizeof request);
-    request.header = &header;
-    request.outputBits = output.data() + kGuard;
-    request.fromBits = from.data() + kGuard;
-    request.toBits = to.data() + kGuard;
-    request.progress = progress;
-    request.rectX = in.rectX;
-    request.rectY = rectY;
-    request.rectWidth = in.rectWidth;
-    request.rectHeight = rectHeight;
-    request.settings = record.data();
-    request.requestKind = in.requestKind;
+    const BITMAPINFOHEADER header = MakeFrameHeader(width, rows);
+    EffectRequest request = MakeEffectRequest(
+        &header, output.data() + kGuard, from.data() + kGuard, to.data() + kGuard, record.data(),
+        progress, {in.rectX, rectY, in.rectWidth, rectHeight}, in.requestKind);
 
     const auto start = std::chrono::steady_clock::now();
     const int32_t result = vxDLLApplyEffect(2, &request, in.halfHeight);

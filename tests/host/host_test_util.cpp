@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "core/host_records.h"
-#include "tests/common/effect_request.h"
+#include "core/effect_request.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -138,12 +138,7 @@ Frame DirectPlugin::Render(const Frame& from, const Frame& to, float progress,
                            std::vector<uint8_t>& settings, int32_t halfHeight) const {
     auto apply = reinterpret_cast<int32_t (*)(int32_t, void*, int32_t)>(dlsym(handle, "vxDLLApplyEffect"));
     Frame out = MakeFrame(from.width, from.height);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = from.width;
-    header.biHeight = from.height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
+    const BITMAPINFOHEADER header = MakeFrameHeader(from.width, from.height);
     EffectRequest request =
         MakeEffectRequest(&header, out.bits.data(), from.bits.data(), to.bits.data(),
                           settings.data(), progress, {0, 0, from.width, from.height}, 0);

@@ -8,7 +8,7 @@
 
 #include "core/frame_request.h"
 #include "core/host_records.h"
-#include "common/effect_request.h"
+#include "core/effect_request.h"
 #include "marbles_settings.h"
 
 struct TestFrames {
@@ -48,12 +48,7 @@ inline TestFrames MakeTestFrames(int32_t width, int32_t rows, uint32_t seed = 1)
     FillTestPicture(frames.from, width, rows, frames.stride, seed);
     FillTestPicture(frames.to, width, rows, frames.stride, seed + 101);
     frames.output.assign(static_cast<size_t>(frames.stride) * rows, kGuardByte);
-    std::memset(&frames.header, 0, sizeof frames.header);
-    frames.header.biSize = sizeof frames.header;
-    frames.header.biWidth = width;
-    frames.header.biHeight = rows;
-    frames.header.biPlanes = 1;
-    frames.header.biBitCount = 24;
+    frames.header = MakeFrameHeader(width, rows);
     return frames;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/effect_request.h"
+#include "core/effect_request.h"
 #include "core/frame_request.h"
 #include "core/host_records.h"
 #include "foreign_call.h"

@@ -1,9 +1,22 @@
-// The host's frame request for a rectangle of three frames, as the tests hand it over.
+// A frame request as a host hands it over, for the front ends of this project (vfxhost, the
+// frei0r plug-ins) and the tests: the header of a 24-bit bottom-up frame and the request for a
+// rectangle of three such frames.
 #pragma once
 
 #include <cstdint>
 
 #include "core/host_records.h"
+
+// The header of a frame of width x rows pixels, 24 bits each, rows stored bottom-up.
+inline BITMAPINFOHEADER MakeFrameHeader(int32_t width, int32_t rows) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = rows;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    return header;
+}
 
 struct RequestRectangle {
     int32_t x, y, width, height;
