@@ -13,7 +13,7 @@ void LoadPreset(uint8_t* record, int32_t index) {
 const Frei0rEffect kCuboidsFrei0r = {
     "morvak_cuboids",
     "Cuboids",
-    "Turns a grid of boxes over, the first picture on their fronts, the second on their backs",
+    "Boxes turn over from one picture to the other",
     CuboidsFields(),
     kCuboidsPresetCount,
     kCuboidsDefaultPreset,

@@ -1,7 +1,8 @@
 // Mapping of bad values from a host (none of them fails or stops a frame):
 // - progress: not-a-number gives 0; below 0 gives 0, above 1 gives 1.
-// - double fields: not-a-number gives 0 (the lowest value of the span); outside 0..1 is
-//   clamped; positions below the dialog's lowest one (the span starts at 0) give the lowest.
+// - double fields: not-a-number gives 0 (the lowest value of the span); a dialog number
+//   outside the dialog's range is clamped to it; positions below the dialog's lowest one (the
+//   span starts at 0) give the lowest.
 // - bool fields: 0.5 and above is on, anything else (not-a-number included) off.
 // - string fields and the preset: a name is matched without regard to case; a null pointer or
 //   an unknown name leaves the parameter as it was.
@@ -17,7 +18,7 @@ const char* const kCustomPreset = "custom";
 
 namespace {
 
-constexpr int32_t kFixedParams = 2;  // progress and preset
+constexpr int32_t kFixedParams = 3;  // progress, preset and reverse
 
 bool Offered(const SettingsField& field) { return field.control != FieldControl::None; }
 
@@ -55,13 +56,6 @@ bool SameTextIgnoringCase(const char* a, const char* b) {
 }
 
 // The preset index of name, -1 for the settings below, false for an unknown name.
-// Stores position unless the field already reads as it: a host that sets every parameter to
-// the value it read back (GStreamer and Kdenlive do) keeps a preset's exact bits (0.3 is
-// 0x3E99999A in the presets, 30 x 0.01 gives 0x3E999999).
-void StorePosition(const SettingsField& field, int32_t position, uint8_t* record) {
-    if (ReadPosition(field, record) != position) WritePosition(field, position, record);
-}
-
 bool PresetFromName(const Frei0rEffect& effect, const char* name, int32_t* preset) {
     if (SameTextIgnoringCase(name, kCustomPreset)) {
         *preset = -1;
@@ -91,7 +85,10 @@ double PositionToParam(const SettingsField& field, int32_t position) {
 
 int32_t ParamToPosition(const SettingsField& field, double value) {
     const double low = SpanLow(field), high = SpanHigh(field);
-    const int32_t position = RoundToInt32(low + Clamp01(value) * (high - low));
+    const bool share = !(value < 0 || value > 1);  // not-a-number too
+    const double unit = field.showsValue ? PositionValue(field, 1) : 1.0;
+    const int32_t position = share ? RoundToInt32(low + Clamp01(value) * (high - low))
+                                   : RoundToInt32(value / unit);
     if (position < field.positions.minimum) return field.positions.minimum;
     if (position > field.positions.maximum) return field.positions.maximum;
     return position;
@@ -105,22 +102,31 @@ int32_t ParamCount(const Frei0rEffect& effect) {
 
 bool DescribeParam(const Frei0rEffect& effect, int32_t index, ParamDescription* param) {
     if (index == 0) {
-        *param = {"progress", ParamType::Double, ParamKind::Progress, nullptr};
+        *param = {"progress", ParamType::Double, ParamKind::Progress, nullptr,
+                  "Progress of the transition, 0 to 1 (animate it)"};
         return true;
     }
     if (index == 1) {
-        *param = {"preset", ParamType::String, ParamKind::Preset, nullptr};
+        *param = {"preset", ParamType::String, ParamKind::Preset, nullptr,
+                  "A preset by name, or custom; controls moved from their starting values "
+                  "override the preset"};
+        return true;
+    }
+    if (index == 2) {
+        *param = {"reverse", ParamType::Bool, ParamKind::Reverse, nullptr,
+                  "Runs the transition backwards: from the second picture to the first"};
         return true;
     }
     if (index < 0) return false;
     const SettingsField* field = FieldParam(effect, index - kFixedParams);
     if (field == nullptr) return false;
-    *param = {field->name, FieldParamType(*field), ParamKind::Field, field};
+    *param = {field->name, FieldParamType(*field), ParamKind::Field, field,
+              field->note != nullptr ? field->note : field->label};
     return true;
 }
 
 ParamState DefaultParamState(const Frei0rEffect& effect) {
-    ParamState state{0.0, -1, std::vector<uint8_t>(effect.settingsSize, 0), std::string()};
+    ParamState state{0.0, false, -1, std::vector<uint8_t>(effect.settingsSize, 0), std::string()};
     effect.loadPreset(state.custom.data(), effect.defaultPreset);
     return state;
 }
@@ -137,17 +143,19 @@ void SetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, cons
         }
         int32_t named = 0;
         if (ValueFromName(*param.field, text, &named)) {
-            StorePosition(*param.field, named, state.custom.data());
+            WritePosition(*param.field, named, state.custom.data());
         }
         return;
     }
     const double number = *static_cast<const double*>(value);
     if (param.kind == ParamKind::Progress) {
         state.progress = Clamp01(number);
+    } else if (param.kind == ParamKind::Reverse) {
+        state.reverse = number >= 0.5;
     } else if (param.type == ParamType::Bool) {
-        StorePosition(*param.field, number >= 0.5 ? 1 : 0, state.custom.data());
+        WritePosition(*param.field, number >= 0.5 ? 1 : 0, state.custom.data());
     } else {
-        StorePosition(*param.field, ParamToPosition(*param.field, number), state.custom.data());
+        WritePosition(*param.field, ParamToPosition(*param.field, number), state.custom.data());
     }
 }
 
@@ -161,6 +169,7 @@ void GetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, void
         case ParamKind::Preset:
             *text = state.preset < 0 ? kCustomPreset : effect.presetName(state.preset);
             return;
+        case ParamKind::Reverse: *number = state.reverse ? 1.0 : 0.0; return;
         case ParamKind::Field: break;
     }
     const int32_t position = ReadPosition(*param.field, state.custom.data());
@@ -175,7 +184,20 @@ void GetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, void
 }
 
 std::vector<uint8_t> SettingsRecord(const Frei0rEffect& effect, const ParamState& state) {
-    std::vector<uint8_t> record = state.custom;
-    if (state.preset >= 0) effect.loadPreset(record.data(), state.preset);
+    std::vector<uint8_t> start(effect.settingsSize, 0), record(effect.settingsSize, 0);
+    effect.loadPreset(start.data(), effect.defaultPreset);
+    effect.loadPreset(record.data(), state.preset >= 0 ? state.preset : effect.defaultPreset);
+    for (int32_t i = 0; i < effect.fields.count; ++i) {
+        const SettingsField& field = effect.fields.fields[i];
+        if (!Offered(field)) continue;
+        const int32_t position = ReadPosition(field, state.custom.data());
+        if (position != ReadPosition(field, start.data())) {
+            WritePosition(field, position, record.data());
+        }
+    }
     return record;
+}
+
+float RenderProgress(const ParamState& state) {
+    return static_cast<float>(state.reverse ? 1.0 - state.progress : state.progress);
 }

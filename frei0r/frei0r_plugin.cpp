@@ -45,10 +45,7 @@ FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
     ParamDescription param;
     if (info == nullptr || !DescribeParam(kEffect, index, &param)) return;
     info->name = param.name;
-    info->explanation = param.field != nullptr ? param.field->label
-                        : param.kind == ParamKind::Progress
-                            ? "Progress of the transition, 0 to 1 (animate it)"
-                            : "A preset by name, or custom for the settings below";
+    info->explanation = param.explanation;
     switch (param.type) {
         case ParamType::Bool: info->type = F0R_PARAM_BOOL; break;
         case ParamType::Double: info->type = F0R_PARAM_DOUBLE; break;
@@ -82,7 +79,7 @@ FREI0R_EXPORT void f0r_update2(f0r_instance_t instance, double /*time*/, const u
     if (self == nullptr || in1 == nullptr || in2 == nullptr || out == nullptr) return;
     if (self->frames.width == 0) return;
     std::vector<uint8_t> settings = SettingsRecord(kEffect, self->params);
-    RenderFrei0rFrame(self->frames, static_cast<float>(self->params.progress), settings.data(),
+    RenderFrei0rFrame(self->frames, RenderProgress(self->params), settings.data(),
                       in1, in2, out);
 }
 

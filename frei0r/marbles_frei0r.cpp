@@ -13,7 +13,7 @@ void LoadPreset(uint8_t* record, int32_t index) {
 const Frei0rEffect kMarblesFrei0r = {
     "morvak_marbles",
     "Marbles",
-    "Lets one picture fly away as shaded marbles while the other fades in behind them",
+    "The picture flies away as marbles over the other",
     MarblesFields(),
     kMarblesPresetCount,
     kMarblesDefaultPreset,
