@@ -1,5 +1,7 @@
 // Mapping of bad values from a host (none of them fails or stops a frame):
 // - progress: not-a-number gives 0; below 0 gives 0, above 1 gives 1.
+// - framesPer1000s, in, out: not-a-number gives 0; a rate below 1, out not above in or a
+//   negative or not-a-number time leave the progress in charge; a frame past out draws the end.
 // - double fields: not-a-number gives 0 (the lowest value of the span); a dialog number
 //   outside the dialog's range is clamped to it; positions below the dialog's lowest one (the
 //   span starts at 0) give the lowest.
@@ -10,15 +12,39 @@
 #include "frei0r_params.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "core/numeric.h"
 
 const char* const kCustomPreset = "custom";
+const char* const kClockRate = "00:16:40.000";
 
 namespace {
 
-constexpr int32_t kFixedParams = 3;  // progress, preset and reverse
+// The parameters before the fields.
+struct FixedParam {
+    const char* name;
+    ParamType type;
+    ParamKind kind;
+    const char* explanation;
+};
+constexpr FixedParam kFixed[] = {
+    {"progress", ParamType::Double, ParamKind::Progress,
+     "Progress of the transition, 0 to 1 (animate it)"},
+    {"preset", ParamType::String, ParamKind::Preset,
+     "A preset by name, or custom; controls moved from their starting values override the preset"},
+    {"reverse", ParamType::Bool, ParamKind::Reverse,
+     "Runs the transition backwards: from the second picture to the first"},
+    {"framesPer1000s", ParamType::Double, ParamKind::Rate,
+     "Frame rate x 1000; with in and out, the frame's time gives the progress (MLT)"},
+    {"in", ParamType::Double, ParamKind::In, "First frame of the transition (MLT sets it)"},
+    {"out", ParamType::Double, ParamKind::Out, "Last frame of the transition (MLT sets it)"},
+};
+constexpr int32_t kFixedParams = static_cast<int32_t>(sizeof kFixed / sizeof kFixed[0]);
+
+// A number from a host as a frame number: not-a-number counts as 0.
+double FrameNumber(double value) { return value == value ? value : 0; }
 
 bool Offered(const SettingsField& field) { return field.control != FieldControl::None; }
 
@@ -101,20 +127,9 @@ int32_t ParamCount(const Frei0rEffect& effect) {
 }
 
 bool DescribeParam(const Frei0rEffect& effect, int32_t index, ParamDescription* param) {
-    if (index == 0) {
-        *param = {"progress", ParamType::Double, ParamKind::Progress, nullptr,
-                  "Progress of the transition, 0 to 1 (animate it)"};
-        return true;
-    }
-    if (index == 1) {
-        *param = {"preset", ParamType::String, ParamKind::Preset, nullptr,
-                  "A preset by name, or custom; controls moved from their starting values "
-                  "override the preset"};
-        return true;
-    }
-    if (index == 2) {
-        *param = {"reverse", ParamType::Bool, ParamKind::Reverse, nullptr,
-                  "Runs the transition backwards: from the second picture to the first"};
+    if (index >= 0 && index < kFixedParams) {
+        const FixedParam& fixed = kFixed[index];
+        *param = {fixed.name, fixed.type, fixed.kind, nullptr, fixed.explanation};
         return true;
     }
     if (index < 0) return false;
@@ -126,7 +141,8 @@ bool DescribeParam(const Frei0rEffect& effect, int32_t index, ParamDescription* 
 }
 
 ParamState DefaultParamState(const Frei0rEffect& effect) {
-    ParamState state{0.0, false, -1, std::vector<uint8_t>(effect.settingsSize, 0), std::string()};
+    ParamState state{0.0, false, 0.0, 0.0, 0.0, -1, std::vector<uint8_t>(effect.settingsSize, 0),
+                     std::string()};
     effect.loadPreset(state.custom.data(), effect.defaultPreset);
     return state;
 }
@@ -152,6 +168,12 @@ void SetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, cons
         state.progress = Clamp01(number);
     } else if (param.kind == ParamKind::Reverse) {
         state.reverse = number >= 0.5;
+    } else if (param.kind == ParamKind::Rate) {
+        state.rate = FrameNumber(number);
+    } else if (param.kind == ParamKind::In) {
+        state.in = FrameNumber(number);
+    } else if (param.kind == ParamKind::Out) {
+        state.out = FrameNumber(number);
     } else if (param.type == ParamType::Bool) {
         WritePosition(*param.field, number >= 0.5 ? 1 : 0, state.custom.data());
     } else {
@@ -170,6 +192,9 @@ void GetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, void
             *text = state.preset < 0 ? kCustomPreset : effect.presetName(state.preset);
             return;
         case ParamKind::Reverse: *number = state.reverse ? 1.0 : 0.0; return;
+        case ParamKind::Rate: *number = state.rate; return;
+        case ParamKind::In: *number = state.in; return;
+        case ParamKind::Out: *number = state.out; return;
         case ParamKind::Field: break;
     }
     const int32_t position = ReadPosition(*param.field, state.custom.data());
@@ -198,6 +223,13 @@ std::vector<uint8_t> SettingsRecord(const Frei0rEffect& effect, const ParamState
     return record;
 }
 
-float RenderProgress(const ParamState& state) {
-    return static_cast<float>(state.reverse ? 1.0 - state.progress : state.progress);
+float RenderProgress(const ParamState& state, double time) {
+    double progress = state.progress;
+    const double span = state.out - state.in;
+    if (state.rate >= 1 && span >= 1 && time >= 0) {
+        // The frame's position in the transition, a whole number of frames.
+        const double position = std::floor(time * state.rate / 1000 + 0.5);
+        progress = Clamp01(position / span);
+    }
+    return static_cast<float>(state.reverse ? 1.0 - progress : progress);
 }

@@ -1,6 +1,16 @@
 // The frei0r parameters of an effect, made from its settings table: "progress", "preset",
-// "reverse", then every field the options dialog offers, in the table's order. A field's value
-// is either a share of its range or the dialog's own number:
+// "reverse", "framesPer1000s", "in", "out", then every field the options dialog offers, in the
+// table's order.
+//
+// The progress is either "progress" itself (0..1, as hosts animate it) or MLT's own position of
+// the frame in the transition: MLT hands the plug-in the frame's time from the transition's
+// start (position / fps) and sets "in" and "out" from the transition's in and out points on
+// every frame; "framesPer1000s" given as the time "00:16:40.000" becomes 1000 x fps in frames.
+// Then progress = round(time x framesPer1000s / 1000) / (out - in), which follows every trim,
+// move and change of the transition's length and is never written back in absolute times (an
+// animated progress "0=0;-1=1" is, by MLT, once a frame has been drawn with it).
+//
+// A field's value is either a share of its range or the dialog's own number:
 // - 0..1 is a share, mapped linearly onto the positions min(0, lowest) .. highest (the hosts
 //   that animate and clamp in 0..1, GStreamer, and Kdenlive through its factor, pass these);
 // - a number outside 0..1 is the number the options dialog shows (columns=24 is 24 columns,
@@ -20,7 +30,10 @@
 // The preset value that means "use the settings below".
 extern const char* const kCustomPreset;
 
-enum class ParamKind { Progress, Preset, Reverse, Field };
+// The value of "framesPer1000s" for MLT: 1000 seconds, which MLT turns into frames.
+extern const char* const kClockRate;
+
+enum class ParamKind { Progress, Preset, Reverse, Rate, In, Out, Field };
 
 enum class ParamType { Bool, Double, String };  // the frei0r types F0R_PARAM_*
 
@@ -41,6 +54,7 @@ bool DescribeParam(const Frei0rEffect& effect, int32_t index, ParamDescription* 
 struct ParamState {
     double progress;             // 0..1
     bool reverse;                // runs the transition from its end to its start
+    double rate, in, out;        // frames per 1000 s, the transition's in and out points
     int32_t preset;              // a preset index, or -1 for the settings below
     std::vector<uint8_t> custom; // the positions the field parameters set, as a record
     std::string reply;           // the text of the last string parameter read
@@ -62,8 +76,9 @@ void GetParam(const Frei0rEffect& effect, ParamState& state, int32_t index, void
 // below) with every field that has left its starting position written over it.
 std::vector<uint8_t> SettingsRecord(const Frei0rEffect& effect, const ParamState& state);
 
-// The progress the frame is drawn at: progress, or 1 - progress when reversed.
-float RenderProgress(const ParamState& state);
+// The progress the frame at time (seconds from the transition's start) is drawn at: progress
+// or MLT's position, or 1 minus that when reversed.
+float RenderProgress(const ParamState& state, double time);
 
 // The 0..1 value of a field position and the position of a value (a share in 0..1 or a dialog
 // number outside it; rounded, clamped to the field's positions; not-a-number counts as 0).

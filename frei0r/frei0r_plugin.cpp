@@ -73,13 +73,13 @@ FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t para
     GetParam(kEffect, static_cast<Instance*>(instance)->params, index, param);
 }
 
-FREI0R_EXPORT void f0r_update2(f0r_instance_t instance, double /*time*/, const uint32_t* in1,
+FREI0R_EXPORT void f0r_update2(f0r_instance_t instance, double time, const uint32_t* in1,
                                const uint32_t* in2, const uint32_t* /*in3*/, uint32_t* out) {
     Instance* self = static_cast<Instance*>(instance);
     if (self == nullptr || in1 == nullptr || in2 == nullptr || out == nullptr) return;
     if (self->frames.width == 0) return;
     std::vector<uint8_t> settings = SettingsRecord(kEffect, self->params);
-    RenderFrei0rFrame(self->frames, RenderProgress(self->params), settings.data(),
+    RenderFrei0rFrame(self->frames, RenderProgress(self->params, time), settings.data(),
                       in1, in2, out);
 }
 

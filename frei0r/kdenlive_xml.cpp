@@ -8,10 +8,14 @@
 // the light positions) is shown shifted up to start at 0, and its caption says so. Each
 // control's tooltip tells its meaning and unit.
 //
-// The progress is a fixed "0=0;-1=1", which Kdenlive neither shows nor rewrites: MLT reads -1 as
-// the composition's last frame, so the ramp follows every trim, move and change of the
-// composition. (An editable progress such as a "switch" is saved by Kdenlive in absolute times
-// as soon as any parameter changes, and a shortened composition then stops half-way.)
+// The ramp: MLT writes an animated property back in absolute times once it has drawn a frame
+// with it, so a saved "0=0;-1=1" progress becomes "0=0;49=1" and a composition shortened
+// afterwards stops half-way. The description therefore gives the plug-in a fixed, plain
+// "framesPer1000s" of 00:16:40.000, and MLT hands it the composition's in and out points and
+// the frame's time on every frame: the progress is MLT's own position of the frame in the
+// composition, whatever its length (see frei0r_params.h). A project saved with an absolute
+// progress by an earlier description gets the rate when Kdenlive opens it, and its progress is
+// read no more.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -133,12 +137,16 @@ bool WriteDescription(const Frei0rEffect& effect, FILE* out) {
         DescribeParam(effect, index, &param);
         switch (param.kind) {
             case ParamKind::Progress:
-                // 0 on the composition's first frame, 1 on its last, whatever its length.
+                break;  // drawn from MLT's position of the frame instead
+            case ParamKind::Rate:
                 std::fprintf(out,
-                             "    <parameter type=\"fixed\" name=\"%s\" value=\"0=0;-1=1\" "
-                             "default=\"0=0;-1=1\"/>\n",
-                             param.name);
+                             "    <parameter type=\"fixed\" name=\"%s\" value=\"%s\" "
+                             "default=\"%s\"/>\n",
+                             param.name, kClockRate, kClockRate);
                 break;
+            case ParamKind::In:
+            case ParamKind::Out:
+                break;  // MLT sets them from the composition; the progress follows from them
             case ParamKind::Reverse:
                 std::fprintf(out,
                              "    <parameter type=\"bool\" name=\"%s\" default=\"0\">\n"

@@ -390,8 +390,48 @@ INSTANTIATE_TEST_SUITE_P(
                   Number("relRotateZ", -45)}}}),
     [](const ::testing::TestParamInfo<History>& info) { return std::string(info.param.name); });
 
+// With MLT's in and out points and the frame rate (framesPer1000s), the frame's time gives the
+// progress: frame k of a transition from in to out is drawn at k / (out - in) whatever the
+// progress parameter says, frames past out at 1; reverse counts from the end. Without a rate
+// (GStreamer, a hand-made melt command) or with out not above in, progress is in charge.
+TEST(Frei0rParams, MltPositionGivesTheProgress) {
+    struct Case {
+        const char* name;
+        double in, out, rate, time;
+        bool reverse;
+        double progress;  // what the frame must equal
+    };
+    const double ntsc = 30000.0 / 1001;
+    const Case cases[] = {
+        {"first frame", 10, 34, 25000, 0.0, false, 0.0},
+        {"frame 7 of 25", 10, 34, 25000, 7 / 25.0, false, 7 / 24.0},
+        {"last frame", 10, 34, 25000, 24 / 25.0, false, 1.0},
+        {"past the end", 10, 34, 25000, 30 / 25.0, false, 1.0},
+        {"29.97 fps, frame 2000 of 2400", 0, 2399, 29970, 2000 / ntsc, false, 2000 / 2399.0},
+        {"reversed", 10, 34, 25000, 6 / 25.0, true, 18 / 24.0},
+        {"no rate: progress", 10, 34, 0, 7 / 25.0, false, 0.9},
+        {"out not above in: progress", 10, 10, 25000, 7 / 25.0, false, 0.9},
+        {"negative time: progress", 10, 34, 25000, -1, false, 0.9},
+    };
+    const Frei0rModule& module = Load(kCuboids).frei0r;
+    const std::vector<uint32_t> in1 = MixPicture(48, 30, 9), in2 = MixPicture(48, 30, 10);
+    for (const Case& c : cases) {
+        f0r_instance_t mlt = module.construct(48, 30), plain = module.construct(48, 30);
+        ASSERT_TRUE(SetParams(module, mlt,
+                              {Number("progress", 0.9), Number("in", c.in), Number("out", c.out),
+                               Number("framesPer1000s", c.rate),
+                               Number("reverse", c.reverse ? 1 : 0)}));
+        ASSERT_TRUE(SetParams(module, plain, {Number("progress", c.progress)}));
+        EXPECT_EQ(RenderMix(module, mlt, in1, in2, c.time), RenderMix(module, plain, in1, in2))
+            << c.name;
+        module.destruct(mlt);
+        module.destruct(plain);
+    }
+}
+
 // The plug-in describes itself as a mixer of RGBA frames whose first parameters are progress,
-// preset and reverse; every parameter has a name, a type and an explanation.
+// preset, reverse and MLT's framesPer1000s, in and out; every parameter has a name, a type
+// and an explanation.
 TEST(Frei0rParams, DescribeAMixerWithProgressFirst) {
     for (const Effect* effect : {&kCuboids, &kMarbles}) {
         const Frei0rModule& module = Load(*effect).frei0r;
@@ -403,6 +443,9 @@ TEST(Frei0rParams, DescribeAMixerWithProgressFirst) {
         EXPECT_EQ(FindParam(module, "progress"), 0);
         EXPECT_EQ(FindParam(module, "preset"), 1);
         EXPECT_EQ(FindParam(module, "reverse"), 2);
+        EXPECT_EQ(FindParam(module, "framesPer1000s"), 3);
+        EXPECT_EQ(FindParam(module, "in"), 4);
+        EXPECT_EQ(FindParam(module, "out"), 5);
         for (int i = 0; i < info.num_params; ++i) {
             f0r_param_info_t param{nullptr, -1, nullptr};
             module.getParamInfo(&param, i);
