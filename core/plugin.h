@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame_request.h"
+#include "effect_descriptor.h"
 #include "host_records.h"
 
 #if defined(_WIN32)
@@ -17,14 +17,8 @@ PLUGIN_EXPORT int32_t vxDLLGetEffInfo(EffectInfo* info);
 PLUGIN_EXPORT int32_t vxDLLGetDefault(void* settings);
 PLUGIN_EXPORT int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight);
 
-// Byte size of the plug-in's settings record.
-extern const uint32_t kPluginSettingsSize;
-
-// Fills a settings record with the plug-in's default preset.
-void PluginLoadDefaults(void* settings);
-
-// Renders one frame from a decoded request; 1 when drawn, 0 when work memory is missing.
-int32_t PluginRenderFrame(const FrameSetup& frame);
+// The plug-in's effect: its settings record, default preset and frame function.
+extern const EffectDescriptor& kPluginEffect;
 
 // Runs the options dialog modally on the request's settings record (Windows builds only).
 int32_t PluginShowDialog(const DialogRequest& request);
@@ -33,10 +27,3 @@ int32_t PluginShowDialog(const DialogRequest& request);
 // returns the number of characters copied, 0 for an unknown id.
 int32_t LoadPluginString(uint32_t id, char* buffer, int32_t size);
 
-// The string table entries as the plug-in's own list (the same list the Windows resource
-// script compiles). Terminated by an entry with id 0.
-struct PluginString {
-    uint32_t id;
-    const char* text;
-};
-extern const PluginString kPluginStrings[];

@@ -11,11 +11,12 @@
 // - an unknown parameter index is ignored; reading one gives nothing.
 #include "frei0r_params.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "core/numeric.h"
+#include "core/settings_text.h"
+#include "core/text_compare.h"
 
 const char* const kCustomPreset = "custom";
 const char* const kClockRate = "00:16:40.000";
@@ -50,8 +51,8 @@ bool Offered(const SettingsField& field) { return field.control != FieldControl:
 
 // The table field of parameter index (counting from the first field parameter), or null.
 const SettingsField* FieldParam(const Frei0rEffect& effect, int32_t fieldIndex) {
-    for (int32_t i = 0; i < effect.fields.count; ++i) {
-        const SettingsField& field = effect.fields.fields[i];
+    for (int32_t i = 0; i < effect.fields().count; ++i) {
+        const SettingsField& field = effect.fields().fields[i];
         if (!Offered(field)) continue;
         if (fieldIndex-- == 0) return &field;
     }
@@ -71,29 +72,16 @@ double Clamp01(double value) {
     return value > 1 ? 1 : value;
 }
 
-bool SameTextIgnoringCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
 // The preset index of name, -1 for the settings below, false for an unknown name.
 bool PresetFromName(const Frei0rEffect& effect, const char* name, int32_t* preset) {
     if (SameTextIgnoringCase(name, kCustomPreset)) {
         *preset = -1;
         return true;
     }
-    for (int32_t i = 0; i < effect.presetCount; ++i) {
-        if (SameTextIgnoringCase(name, effect.presetName(i))) {
-            *preset = i;
-            return true;
-        }
-    }
-    return false;
+    const int32_t index = FindPresetByName(effect, name);
+    if (index < 0) return false;
+    *preset = index;
+    return true;
 }
 
 }  // namespace
@@ -122,7 +110,7 @@ int32_t ParamToPosition(const SettingsField& field, double value) {
 
 int32_t ParamCount(const Frei0rEffect& effect) {
     int32_t count = kFixedParams;
-    for (int32_t i = 0; i < effect.fields.count; ++i) count += Offered(effect.fields.fields[i]);
+    for (int32_t i = 0; i < effect.fields().count; ++i) count += Offered(effect.fields().fields[i]);
     return count;
 }
 
@@ -212,8 +200,9 @@ std::vector<uint8_t> SettingsRecord(const Frei0rEffect& effect, const ParamState
     std::vector<uint8_t> start(effect.settingsSize, 0), record(effect.settingsSize, 0);
     effect.loadPreset(start.data(), effect.defaultPreset);
     effect.loadPreset(record.data(), state.preset >= 0 ? state.preset : effect.defaultPreset);
-    for (int32_t i = 0; i < effect.fields.count; ++i) {
-        const SettingsField& field = effect.fields.fields[i];
+    const FieldTable fields = effect.fields();
+    for (int32_t i = 0; i < fields.count; ++i) {
+        const SettingsField& field = fields.fields[i];
         if (!Offered(field)) continue;
         const int32_t position = ReadPosition(field, state.custom.data());
         if (position != ReadPosition(field, start.data())) {
