@@ -61,6 +61,7 @@ The package also holds vfxhost, which renders either transition from the
 command line to pictures, GIFs and videos.]=])
 # Stripped binaries; no maintainer scripts (the plug-ins are not in the linker's path).
 set(CPACK_STRIP_FILES ON)
+set(CPACK_POST_BUILD_SCRIPTS ${PACKAGING_DIR}/deb_drop_ldconfig.cmake)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY morvak-effects)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)

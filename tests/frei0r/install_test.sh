@@ -58,6 +58,8 @@ expect "cpack makes a .deb" test -n "$deb"
 if [ -n "$deb" ]; then
   dpkg-deb -c "$deb" > "$work/contents"
   for file in "${installed[@]}"; do expect "the .deb holds /usr/$file" grep -q "\./usr/$file" "$work/contents"; done
+  expect "the .deb has no maintainer scripts or configuration files (apt remove leaves nothing)" \
+    bash -c "! dpkg-deb --ctrl-tarfile '$deb' | tar -t | grep -E 'postinst|postrm|preinst|prerm|conffiles'"
   # lintian as Debian runs it, every tag shown: no error, no warning but the overridden ones,
   # no override left unused, and the binaries hardened.
   lintian --pedantic --display-info --show-overrides "$deb" > "$work/lintian.txt" 2>&1 || true

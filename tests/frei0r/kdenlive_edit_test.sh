@@ -96,11 +96,6 @@ cat > project.kdenlive <<PROJECT
 PROJECT
 
 shot() { [ -z "$keep" ] || import -window root "$keep/$1.png"; }
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-click_from_corner() {  # click_from_corner WINDOW DX DY
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + WIDTH - $2)) $((Y + HEIGHT - $3)) click 1
-}
 # open_project FILE: starts Kdenlive on the project, without the window layout an earlier run
 # saved, and waits for its main window, which it places at the top left corner and sizes to
 # the screen so that the clicks below find their places in the default layout.
@@ -108,15 +103,7 @@ open_project() {
   rm -rf "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"  # each start with the default layout
   dbus-run-session -- kdenlive "$1" >>"$work/kdenlive.log" 2>&1 &
   kdenlive_pid=$!
-  main=""
-  local second w
-  for second in $(seq 180); do
-    if w=$(visible "^Question"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 50 20
-    elif w=$(visible "^Welcome to Kdenlive"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 138 24
-    elif w=$(visible "^project "); [ -n "$w" ]; then main=$w; break
-    fi
-    sleep 1
-  done
+  main=$(wait_for_kdenlive "^project ") || main=""
   [ -n "$main" ] || { echo "FAIL Kdenlive did not open the project"; tail -20 "$work/kdenlive.log"; exit 1; }
   xdotool windowsize "$main" 1600 1000 windowmove "$main" 0 0
   sleep 8
