@@ -4,8 +4,14 @@
 
 #include "host_error.h"
 
+void ProtectInputs(const CommandLine& line) {
+    for (const std::string& input : line.inputs) ProtectInputFile(input);
+}
+
 void LoadEffect(LoadedEffect& effect, const std::string& nameOrPath, const CommandLine& line) {
+    ProtectInputFile(line.settings.file);
     effect.plugin = FindPlugin(nameOrPath, line.pluginFolder);
+    ProtectInputFile(effect.plugin.path);
     effect.info = QueryEffectInfo(effect.plugin);
     effect.identity = IdentifyEffect(effect.info, effect.plugin.path);
     effect.settings = BuildSettings(effect.plugin, effect.identity, line.settings);
