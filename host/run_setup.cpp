@@ -9,7 +9,6 @@ void ProtectInputs(const CommandLine& line) {
 }
 
 void LoadEffect(LoadedEffect& effect, const std::string& nameOrPath, const CommandLine& line) {
-    ProtectInputFile(line.settings.file);
     effect.plugin = FindPlugin(nameOrPath, line.pluginFolder);
     ProtectInputFile(effect.plugin.path);
     effect.info = QueryEffectInfo(effect.plugin);

@@ -30,7 +30,8 @@ struct LoadedEffect {
 void ProtectInputs(const CommandLine& line);
 
 // Opens the plug-in, identifies it and builds (and saves, if asked) the settings record; no
-// output may replace the plug-in or the record it starts from.
+// output may replace the plug-in. The record read with --settings is read whole before any
+// output is written, so --save-settings may store the edited record under the same name.
 void LoadEffect(LoadedEffect& effect, const std::string& nameOrPath, const CommandLine& line);
 
 // The geometry of frames of width x height from the options; fails when the rectangle does

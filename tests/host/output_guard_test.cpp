@@ -116,6 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "-o seq%d_%02d.gif: more than one frame number field; give one (%04d)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A settings record edited in place: it is read whole before anything is written.
+TEST(GuardedOutput, SettingsRecordSavedOverItself) {
+    ScratchFolder folder;
+    ASSERT_EQ(RunHost(folder.path, {"info", "cuboids", "--save-settings", "r.bin"}).status, 0);
+    const RunResult run =
+        RunHost(folder.path, {"info", "cuboids", "--settings", "r.bin", "--set", "columns=7", "--save-settings", "r.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(RunHost(folder.path, {"info", "cuboids", "--set", "columns=7", "--save-settings", "s.bin"}).status, 0);
+    ASSERT_EQ(RunHost(folder.path, {"info", "cuboids", "--save-settings", "d.bin"}).status, 0);
+    EXPECT_EQ(ReadWholeFile(folder.Path("r.bin")), ReadWholeFile(folder.Path("s.bin")));
+    EXPECT_NE(ReadWholeFile(folder.Path("r.bin")), ReadWholeFile(folder.Path("d.bin")));
+}
+
 // An output that is a symbolic link to a file is written through: the file it names gets the
 // output, the link stays a link. The widest number field still makes frames.
 TEST(GuardedOutput, LinkIsWrittenThrough) {
