@@ -21,6 +21,7 @@ struct SignalCase {
     int signal;
     std::vector<std::string> arguments;
     const char* waitFor = nullptr;  // the file whose appearance starts the signal; else a .partial
+    int stopSeconds = 5;            // the stop, at the most (removing many files takes time)
 };
 void PrintTo(const SignalCase& testCase, std::ostream* out) { *out << testCase.name; }
 
@@ -59,7 +60,7 @@ TEST_P(Interrupted, StopsAtOnceAndLeavesNothing) {
     ASSERT_EQ(kill(host.pid, c.signal), 0);
     const auto sent = std::chrono::steady_clock::now();
     const RunResult run = WaitHost(host);
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(c.stopSeconds));
     EXPECT_EQ(run.status, 128 + c.signal) << run.err;
     EXPECT_EQ(run.err, std::string("vfxhost: stopped by SIG") + sigabbrev_np(c.signal) +
                            "; unfinished output removed\n");
@@ -78,10 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"render", "a.png", "b.png", "-n", "1000000", "-o", "o.gif"}},
         SignalCase{"sigintJoin", SIGINT,
                    {"join", "a.png", "b.png", "--still", "20000", "--overlap", "10000", "-o", "o.mp4"}},
-        // While a sequence's 1000 frames are renamed to their final names: those renamed go too.
+        // While a sequence's 3000 frames are renamed to their final names: those renamed go too
+        // (and all 3000 files are removed, which takes seconds on some disks).
         SignalCase{"sigintDuringRenames", SIGINT,
-                   {"render", "-e", PROBE_PLUGIN_PATH, "--size", "16x16", "-n", "1000", "-o", "f%05d.png"},
-                   "f00000.png"}),
+                   {"render", "-e", PROBE_PLUGIN_PATH, "--size", "16x16", "-n", "3000", "-o", "f%05d.png"},
+                   "f00000.png", 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
