@@ -17,6 +17,11 @@ PLUGIN_EXPORT int32_t vxDLLGetEffInfo(EffectInfo* info);
 PLUGIN_EXPORT int32_t vxDLLGetDefault(void* settings);
 PLUGIN_EXPORT int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight);
 
+// The exports' types, for hosts and tests that look them up in a loaded plug-in.
+using GetEffInfoFunction = decltype(&vxDLLGetEffInfo);
+using GetDefaultFunction = decltype(&vxDLLGetDefault);
+using ApplyEffectFunction = decltype(&vxDLLApplyEffect);
+
 // The plug-in's effect: its settings record, default preset and frame function.
 extern const EffectDescriptor& kPluginEffect;
 
