@@ -3,6 +3,7 @@
 #   share/kdenlive/transitions/frei0r_morvak_*.xml       Kdenlive's list of compositions
 #   lib/morvak-effects/vfxhost and plugins/morvak20.so, morvak18.so, with bin/vfxhost linking
 #   to it: vfxhost finds the plug-ins in the plugins/ folder beside its real file.
+#   OFX/Plugins/Morvak.ofx.bundle                         OpenFX hosts (Resolve, Natron, ...)
 include(GNUInstallDirs)
 
 install(TARGETS morvak_cuboids morvak_marbles LIBRARY DESTINATION lib/frei0r-1)
@@ -31,3 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kdenlive, melt, gstreamer1.0-plugins-bad")
 include(CPack)
+
+# The OpenFX bundle, where OpenFX hosts look: <prefix>/OFX/Plugins (/usr/OFX/Plugins from the
+# .deb).
+if(TARGET morvak_ofx)
+  install(TARGETS morvak_ofx LIBRARY DESTINATION OFX/Plugins/Morvak.ofx.bundle/Contents/Linux-x86-64)
+endif()
