@@ -6,7 +6,7 @@
 #   OFX/Plugins/Morvak.ofx.bundle                         OpenFX hosts (Resolve, Natron, ...)
 include(GNUInstallDirs)
 
-install(TARGETS morvak_cuboids morvak_marbles LIBRARY DESTINATION lib/frei0r-1)
+install(TARGETS ${FREI0R_PLUGINS} LIBRARY DESTINATION lib/frei0r-1)
 install(DIRECTORY ${KDENLIVE_XML_DIR}/ DESTINATION share/kdenlive/transitions
         FILES_MATCHING PATTERN "*.xml")
 if(TARGET vfxhost)

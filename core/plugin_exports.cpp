@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fpu_state.h"
+#include "frame_call.h"
 #include "plugin.h"
 
 #ifdef _WIN32
@@ -25,14 +26,16 @@ int32_t vxDLLGetEffInfo(EffectInfo* info) {
     std::memcpy(info->words196, kWords196, sizeof kWords196);
     info->word248 = 0;
     info->word256 = 0;
-    info->settingsSpan = kPluginSettingsSize + 40;
+    info->settingsSpan = kPluginEffect.settingsSize + 40;
     info->word264 = 40;
     return 1;
 }
 
 int32_t vxDLLGetDefault(void* settings) {
     const PluginFpuScope fpu;
-    if (settings != nullptr) PluginLoadDefaults(settings);
+    if (settings != nullptr) {
+        kPluginEffect.loadPreset(static_cast<uint8_t*>(settings), kPluginEffect.defaultPreset);
+    }
     return 1;
 }
 
@@ -49,11 +52,6 @@ int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight) {
 #endif
         return 1;
     }
-    FrameSetup frame;
-    switch (DecodeFrameRequest(static_cast<const EffectRequest*>(request), halfHeight, &frame)) {
-        case FrameDecode::Decline: return 0;
-        case FrameDecode::Empty: return 1;
-        case FrameDecode::Render: break;
-    }
-    return PluginRenderFrame(frame);
+    return RenderEffectRequest(kPluginEffect.renderFrame, static_cast<const EffectRequest*>(request),
+                               halfHeight);
 }

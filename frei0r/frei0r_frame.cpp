@@ -5,7 +5,7 @@
 
 #include "core/effect_request.h"
 #include "core/frame_request.h"
-#include "core/plugin.h"
+#include "core/frame_call.h"
 
 bool AllocateHostFrames(uint32_t width, uint32_t height, HostFrames* frames) {
     *frames = HostFrames{0, 0, 0, {}, {}, {}};
@@ -54,8 +54,8 @@ void HostFrameToRgba(const uint8_t* frame, int32_t width, int32_t height, int32_
     }
 }
 
-void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const uint32_t* in1,
-                       const uint32_t* in2, uint32_t* out) {
+void RenderFrei0rFrame(HostFrames& frames, RenderFrameFunction render, float progress,
+                       void* settings, const uint32_t* in1, const uint32_t* in2, uint32_t* out) {
     const int32_t width = frames.width, height = frames.height, stride = frames.stride;
     RgbaToHostFrame(in1, width, height, stride, frames.from.data());
     RgbaToHostFrame(in2, width, height, stride, frames.to.data());
@@ -64,6 +64,6 @@ void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const
         MakeEffectRequest(&header, frames.output.data(), frames.from.data(), frames.to.data(),
                           settings, progress, {0, 0, width, height}, 0);
     const uint8_t* result = frames.output.data();
-    if (vxDLLApplyEffect(1, &request, 0) == 0) result = frames.from.data();
+    if (RenderEffectRequest(render, &request, 0) == 0) result = frames.from.data();
     HostFrameToRgba(result, width, height, stride, out);
 }

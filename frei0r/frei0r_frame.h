@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/frame_call.h"
+
 // The reusable host frames of one instance.
 struct HostFrames {
     int32_t width, height, stride;
@@ -25,5 +27,5 @@ void HostFrameToRgba(const uint8_t* frame, int32_t width, int32_t height, int32_
 
 // Renders progress of the transition from in1 to in2 with the settings record into out.
 // Should the frame call fail (no work memory), out shows in1.
-void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const uint32_t* in1,
-                       const uint32_t* in2, uint32_t* out);
+void RenderFrei0rFrame(HostFrames& frames, RenderFrameFunction render, float progress,
+                       void* settings, const uint32_t* in1, const uint32_t* in2, uint32_t* out);

@@ -1,4 +1,4 @@
-// The frei0r mixer2 exports of one effect (FREI0R_EFFECT names its Frei0rEffect). An instance
+// The frei0r mixer2 exports of one effect (FREI0R_EFFECT names its descriptor). An instance
 // keeps its parameters and its reusable frames only; nothing is shared between instances, so
 // several instances may render on several threads at once.
 extern "C" {
@@ -6,7 +6,9 @@ extern "C" {
 }
 
 #include <new>
+#include <string>
 
+#include FREI0R_EFFECT_HEADER
 #include "frei0r_effect.h"
 #include "frei0r_frame.h"
 #include "frei0r_params.h"
@@ -15,7 +17,7 @@ extern "C" {
 
 namespace {
 
-const Frei0rEffect& kEffect = FREI0R_EFFECT;
+const EffectDescriptor& kEffect = FREI0R_EFFECT;
 
 struct Instance {
     ParamState params;
@@ -30,7 +32,8 @@ FREI0R_EXPORT void f0r_deinit() {}
 
 FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     if (info == nullptr) return;
-    info->name = kEffect.name;
+    static const std::string name = Frei0rName(kEffect);
+    info->name = name.c_str();
     info->author = "Morvak";
     info->plugin_type = F0R_PLUGIN_TYPE_MIXER2;
     info->color_model = F0R_COLOR_MODEL_RGBA8888;
@@ -82,8 +85,8 @@ FREI0R_EXPORT void f0r_update2(f0r_instance_t instance, double /*time*/, const u
     if (self == nullptr || in1 == nullptr || in2 == nullptr || out == nullptr) return;
     if (self->frames.width == 0) return;
     std::vector<uint8_t> settings = SettingsRecord(kEffect, self->params);
-    RenderFrei0rFrame(self->frames, static_cast<float>(self->params.progress), settings.data(),
-                      in1, in2, out);
+    RenderFrei0rFrame(self->frames, kEffect.renderFrame, static_cast<float>(self->params.progress),
+                      settings.data(), in1, in2, out);
 }
 
 // A mixer has no single input; a host that calls this anyway gets the input back.
