@@ -97,7 +97,14 @@ struct RgbParam : Param::RGBInstance, Stored {
     OfxStatus set(OfxTime, double r, double g, double b) override { return set(r, g, b); }
 };
 
-struct TestInstance;
+// The messages of the plug-in and the host library go to the test's error output.
+OfxStatus PrintMessage(const char* from, const char* type, const char* format, va_list args) {
+    std::fprintf(stderr, "%s message (%s): ", from, type);
+    std::vfprintf(stderr, format, args);
+    std::fprintf(stderr, "\n");
+    return kOfxStatOK;
+}
+
 
 struct TestClip : IE::ClipInstance {
     TestClip(IE::Instance* effect, IE::ClipDescriptor& descriptor, const OfxRectI* project)
@@ -160,14 +167,11 @@ struct TestInstance : IE::Instance {
         return new TestClip(this, *descriptor, &project);
     }
     OfxStatus vmessage(const char* type, const char*, const char* format, va_list args) override {
-        std::fprintf(stderr, "plug-in message (%s): ", type);
-        std::vfprintf(stderr, format, args);
-        std::fprintf(stderr, "\n");
-        return kOfxStatOK;
+        return PrintMessage("plug-in", type, format, args);
     }
-    OfxStatus setPersistentMessage(const char* type, const char* id, const char* format,
+    OfxStatus setPersistentMessage(const char* type, const char*, const char* format,
                                    va_list args) override {
-        return vmessage(type, id, format, args);
+        return PrintMessage("plug-in", type, format, args);
     }
     OfxStatus clearPersistentMessage() override { return kOfxStatOK; }
     void getProjectSize(double& x, double& y) const override {
@@ -234,14 +238,11 @@ struct TestHost : IE::Host {
         return new IE::Descriptor(bundlePath, plugin);
     }
     OfxStatus vmessage(const char* type, const char*, const char* format, va_list args) override {
-        std::fprintf(stderr, "host message (%s): ", type);
-        std::vfprintf(stderr, format, args);
-        std::fprintf(stderr, "\n");
-        return kOfxStatOK;
+        return PrintMessage("host", type, format, args);
     }
-    OfxStatus setPersistentMessage(const char* type, const char* id, const char* format,
+    OfxStatus setPersistentMessage(const char* type, const char*, const char* format,
                                    va_list args) override {
-        return vmessage(type, id, format, args);
+        return PrintMessage("host", type, format, args);
     }
     OfxStatus clearPersistentMessage() override { return kOfxStatOK; }
 #ifdef OFX_SUPPORTS_OPENGLRENDER
