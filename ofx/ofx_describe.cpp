@@ -39,15 +39,23 @@ OfxStatus DefineClip(OfxImageEffectHandle descriptor, const char* name) {
     return kOfxStatOK;
 }
 
+const char* ParamType(OfxParamKind kind) {
+    switch (kind) {
+        case OfxParamKind::Choice: return kOfxParamTypeChoice;
+        case OfxParamKind::Boolean: return kOfxParamTypeBoolean;
+        case OfxParamKind::Colour: return kOfxParamTypeRGB;
+        case OfxParamKind::Integer: break;
+    }
+    return kOfxParamTypeInteger;
+}
+
 OfxStatus DefineFieldParam(OfxParamSetHandle set, const EffectParam& param,
                            const ParamValue& initial) {
     const OfxPropertySuiteV1& p = *g_ofx.props;
     const SettingsField& field = *param.field;
-    static const char* const kTypes[] = {kOfxParamTypeInteger, kOfxParamTypeChoice,
-                                         kOfxParamTypeBoolean, kOfxParamTypeRGB};
     OfxPropertySetHandle props = nullptr;
-    const OfxStatus status = g_ofx.params->paramDefine(
-        set, kTypes[static_cast<int>(param.kind)], param.name.c_str(), &props);
+    const OfxStatus status =
+        g_ofx.params->paramDefine(set, ParamType(param.kind), param.name.c_str(), &props);
     if (status != kOfxStatOK) return status;
     p.propSetString(props, kOfxPropLabel, 0, field.label);
     p.propSetString(props, kOfxParamPropHint, 0, field.label);
@@ -67,7 +75,9 @@ OfxStatus DefineFieldParam(OfxParamSetHandle set, const EffectParam& param,
             break;
         case OfxParamKind::Colour:
             SetUnitRange(props, 3);
-            for (int i = 0; i < 3; ++i) p.propSetDouble(props, kOfxParamPropDefault, i, initial.value[i]);
+            for (int i = 0; i < 3; ++i) {
+                p.propSetDouble(props, kOfxParamPropDefault, i, initial.value[i]);
+            }
             break;
     }
     return kOfxStatOK;
