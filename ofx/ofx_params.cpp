@@ -11,7 +11,7 @@ const char* const kCustomPreset = "custom";
 namespace {
 
 // A colour channel 0..1 as a byte: not-a-number gives 0.
-uint32_t ChannelByte(double value) {
+uint32_t ColourByte(double value) {
     if (!(value > 0)) return 0;
     if (value >= 1) return 255;
     return static_cast<uint32_t>(RoundToInt32(value * 255));
@@ -79,9 +79,9 @@ int32_t PositionFromParam(const EffectParam& param, const ParamValue& value) {
         }
         case OfxParamKind::Boolean: return value.value[0] != 0 && value.value[0] == value.value[0];
         case OfxParamKind::Colour:
-            return static_cast<int32_t>(ChannelByte(value.value[0]) |
-                                        ChannelByte(value.value[1]) << 8 |
-                                        ChannelByte(value.value[2]) << 16);
+            return static_cast<int32_t>(ColourByte(value.value[0]) |
+                                        ColourByte(value.value[1]) << 8 |
+                                        ColourByte(value.value[2]) << 16);
     }
     return field.positions.minimum;
 }

@@ -75,14 +75,15 @@ struct Prepared {
     OfxRectI bounds;
 };
 
-Prepared Prepare(const FrameCase& c, const std::string& depth) {
+Prepared Prepare(const FrameCase& c, const std::string& depth,
+                 const std::string& context = kOfxImageEffectContextTransition) {
     Prepared p{FindEffect(c.effect), MakeTestPicture(c.width, c.height, 11),
                MakeTestPicture(c.width, c.height, 29), {}, {}, {}, {}, {}};
     p.bounds = {c.origin.x1, c.origin.y1, c.origin.x1 + c.width, c.origin.y1 + c.height};
     p.fromPicture = HostPictureOf(p.from, depth, p.bounds, c.topDown);
     p.toPicture = HostPictureOf(p.to, depth, p.bounds, !c.topDown);
     p.output = testhost::MakePicture(depth, p.bounds, c.topDown, 0xEE);
-    p.instance = testhost::MakeEffect(Identifier(*p.effect), kOfxImageEffectContextTransition, p.bounds);
+    p.instance = testhost::MakeEffect(Identifier(*p.effect), context, p.bounds);
     if (p.instance.instance == nullptr) return p;
     testhost::SetParam(p.instance, "Transition", {c.transition});
     testhost::SetParam(p.instance, "preset", {double(c.preset >= 0 ? c.preset : p.effect->presetCount)});
@@ -267,6 +268,17 @@ TEST(BundleFrames, InstancesRenderingAtOnceGiveTheFramesOfOneAtATime) {
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(statuses[i], kOfxStatOK) << cases[i].label;
         ExpectSame(prepared[i].output, expected[i], cases[i].label);
+    }
+}
+
+// Hosts without a transition context use the General one, with the same clips and parameters.
+TEST(BundleFrames, GeneralContextGivesTheSameFrames) {
+    for (const FrameCase& c : {Cases()[2], Cases()[6]}) {
+        Prepared p = Prepare(c, kOfxBitDepthFloat, kOfxImageEffectContextGeneral);
+        ASSERT_NE(p.instance.instance, nullptr) << c.label;
+        Connect(p);
+        ASSERT_EQ(testhost::Render(p.instance, 0.0, p.bounds), kOfxStatOK) << c.label;
+        ExpectSame(p.output, Expected(p, c, p.bounds), c.label);
     }
 }
 
