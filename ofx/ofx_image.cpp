@@ -20,53 +20,45 @@ size_t FrameOffset(const ByteFrame& frame, int32_t x, int32_t y) {
            static_cast<size_t>(x - frame.area.x1) * 3;
 }
 
-// Channel index of a row of RGBA pixels at depth as a byte.
-uint8_t ChannelByte(const uint8_t* row, PixelDepth depth, int32_t index) {
-    switch (depth) {
-        case PixelDepth::Short: {
-            uint16_t value;
-            std::memcpy(&value, row + static_cast<size_t>(index) * 2, sizeof value);
-            return ShortToByte(value);
-        }
-        case PixelDepth::Float: {
-            float value;
-            std::memcpy(&value, row + static_cast<size_t>(index) * 4, sizeof value);
-            return FloatToByte(value);
-        }
-        case PixelDepth::Byte: break;
+uint8_t ByteToByte(uint8_t value) { return value; }
+
+// One row of count RGBA pixels of Channel into blue, green, red bytes.
+template <typename Channel, uint8_t (*ToByte)(Channel)>
+void ReadRowOf(const uint8_t* from, int32_t count, uint8_t* to) {
+    for (int32_t i = 0; i < count; ++i, from += 4 * sizeof(Channel), to += 3) {
+        Channel rgba[4];
+        std::memcpy(rgba, from, sizeof rgba);
+        to[0] = ToByte(rgba[2]);
+        to[1] = ToByte(rgba[1]);
+        to[2] = ToByte(rgba[0]);
     }
-    return row[index];
 }
 
-// One row of count RGBA pixels into blue, green, red bytes.
+// One row of count blue, green, red pixels into RGBA of Channel, alpha opaque.
+template <typename Channel, Channel (*FromByte)(uint8_t)>
+void WriteRowOf(const uint8_t* from, int32_t count, Channel opaque, uint8_t* to) {
+    for (int32_t i = 0; i < count; ++i, from += 3, to += 4 * sizeof(Channel)) {
+        const Channel rgba[4] = {FromByte(from[2]), FromByte(from[1]), FromByte(from[0]), opaque};
+        std::memcpy(to, rgba, sizeof rgba);
+    }
+}
+
+uint16_t ByteToShort(uint8_t value) { return static_cast<uint16_t>(value * 257); }
+float ByteToFloat(uint8_t value) { return value / 255.0f; }
+
 void ReadRow(const uint8_t* from, PixelDepth depth, int32_t count, uint8_t* to) {
-    for (int32_t i = 0; i < count; ++i, to += 3) {
-        for (int32_t c = 0; c < 3; ++c) to[2 - c] = ChannelByte(from, depth, i * 4 + c);
+    switch (depth) {
+        case PixelDepth::Byte: return ReadRowOf<uint8_t, ByteToByte>(from, count, to);
+        case PixelDepth::Short: return ReadRowOf<uint16_t, ShortToByte>(from, count, to);
+        case PixelDepth::Float: return ReadRowOf<float, FloatToByte>(from, count, to);
     }
 }
 
-// One row of count blue, green, red pixels into RGBA with alpha opaque.
 void WriteRow(const uint8_t* from, int32_t count, PixelDepth depth, uint8_t* to) {
-    for (int32_t i = 0; i < count; ++i, from += 3) {
-        const uint8_t rgb[3] = {from[2], from[1], from[0]};
-        switch (depth) {
-            case PixelDepth::Byte:
-                std::memcpy(to + i * 4, rgb, 3);
-                to[i * 4 + 3] = 255;
-                break;
-            case PixelDepth::Short: {
-                const uint16_t values[4] = {static_cast<uint16_t>(rgb[0] * 257),
-                                            static_cast<uint16_t>(rgb[1] * 257),
-                                            static_cast<uint16_t>(rgb[2] * 257), 65535};
-                std::memcpy(to + i * 8, values, sizeof values);
-                break;
-            }
-            case PixelDepth::Float: {
-                const float values[4] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
-                std::memcpy(to + i * 16, values, sizeof values);
-                break;
-            }
-        }
+    switch (depth) {
+        case PixelDepth::Byte: return WriteRowOf<uint8_t, ByteToByte>(from, count, 255, to);
+        case PixelDepth::Short: return WriteRowOf<uint16_t, ByteToShort>(from, count, 65535, to);
+        case PixelDepth::Float: return WriteRowOf<float, ByteToFloat>(from, count, 1.0f, to);
     }
 }
 
