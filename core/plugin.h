@@ -17,6 +17,11 @@ PLUGIN_EXPORT int32_t vxDLLGetEffInfo(EffectInfo* info);
 PLUGIN_EXPORT int32_t vxDLLGetDefault(void* settings);
 PLUGIN_EXPORT int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight);
 
+// The exports' types, for hosts and tests that look them up in a loaded plug-in.
+using GetEffInfoFunction = decltype(&vxDLLGetEffInfo);
+using GetDefaultFunction = decltype(&vxDLLGetDefault);
+using ApplyEffectFunction = decltype(&vxDLLApplyEffect);
+
 // The plug-in's effect: its settings record, default preset and frame function.
 extern const EffectDescriptor& kPluginEffect;
 
@@ -27,10 +32,3 @@ int32_t PluginShowDialog(const DialogRequest& request);
 // returns the number of characters copied, 0 for an unknown id.
 int32_t LoadPluginString(uint32_t id, char* buffer, int32_t size);
 
-// The string table entries as the plug-in's own list (the same list the Windows resource
-// script compiles). Terminated by an entry with id 0.
-struct PluginString {
-    uint32_t id;
-    const char* text;
-};
-extern const PluginString kPluginStrings[];

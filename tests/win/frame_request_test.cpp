@@ -3,12 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/host_records.h"
+#include "core/plugin.h"
 #include "plugin_fixture.h"
 
 namespace {
 
-using ApplyEffectFunction = int32_t (*)(int32_t action, void* request, int32_t halfHeight);
 
 }  // namespace
 
@@ -58,4 +57,4 @@ TEST_P(FrameRequestTest, RequestWithoutSettingsIsDeclinedAndWritesNothing) {
     }
 }
 
-INSTANTIATE_FOR_BOTH_PLUGINS(FrameRequestTest);
+INSTANTIATE_FOR_ALL_PLUGINS(FrameRequestTest);
