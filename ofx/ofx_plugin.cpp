@@ -1,6 +1,7 @@
 // The bundle's binary: every registered effect as one OpenFX image-effect plug-in
 // (OfxGetNumberOfPlugins, OfxGetPlugin), each action handed to ofx_actions.h. A failure to
 // allocate ends the action with kOfxStatErrMemory; no exception leaves the binary.
+#include <cctype>
 #include <new>
 #include <string>
 
@@ -28,9 +29,14 @@ bool FetchSuites() {
 
 namespace {
 
-// Identifiers are the maker's reversed domain and the effect's key: "com.morvak.cuboids".
-constexpr const char* kIdentifierPrefix = "com.morvak.";
 constexpr int kMaxPlugins = 8;
+
+// The maker's name as a reversed domain, then the effect's key: "com.morvak.cuboids".
+std::string Identifier(const EffectDescriptor& effect) {
+    std::string maker = effect.makerName;
+    for (char& c : maker) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "com." + maker + "." + effect.key;
+}
 
 OfxStatus Dispatch(const EffectDescriptor& effect, const char* action, const void* handle,
                    OfxPropertySetHandle inArgs, OfxPropertySetHandle outArgs) {
@@ -82,7 +88,7 @@ Plugins& BundlePlugins() {
         for (const EffectDescriptor* effect : RegisteredEffects()) {
             if (made.count == kMaxPlugins) break;
             const int i = made.count++;
-            made.identifiers[i] = std::string(kIdentifierPrefix) + effect->key;
+            made.identifiers[i] = Identifier(*effect);
             made.plugins[i] = {kOfxImageEffectPluginApi, 1, made.identifiers[i].c_str(), 2, 0,
                                SetHost, kEntries[i]};
         }
