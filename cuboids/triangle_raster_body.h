@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/numeric.h"
+#include "raster_band.h"
 #include "repeated_sum.h"
 #include "texel_colour.h"
 #include "triangle_rasterizer.h"
@@ -62,6 +63,9 @@ struct Target {
     int32_t rowShift;  // rowDivisor 1 or 2 as a shift; -1 for any other divisor
     float* depth;
     bool outline;
+    int32_t firstRow, lastRow;  // the render rows drawn: the whole target, or a band of it
+    int32_t depthFirstRow;      // stored row of the depth buffer's first row
+    RasterBand* band;           // the band being drawn, when it keeps notes; else null
 };
 
 Edge MakeEdge(const Vertex& from, const Vertex& to, int64_t rows) {
@@ -125,7 +129,19 @@ struct TriangleRaster {
     Texture texture;
     Light light;
     ColourRegister colour;
+    bool shadedInBand;  // a texel inside the texture has been shaded in the rows drawn
 };
+
+// A drawn pixel whose texel lay outside the texture before any texel of its triangle was
+// shaded in the band: its colour depends on the rows above the band (raster_band.h).
+inline void NoteProvisional(TriangleRaster& tri, uint8_t* pixel) {
+    const Target& target = tri.target;
+    const ptrdiff_t offset = pixel - target.bits;  // a pixel of the target: not negative
+    const ptrdiff_t storedRow = offset / target.stride;
+    const ptrdiff_t x = (offset - storedRow * target.stride) / target.bytesPerPixel;
+    NoteBandPixel(target.band, pixel,
+                  target.depth + (storedRow - target.depthFirstRow) * target.width + x);
+}
 
 // The pixels of one row inside the target, in the span's own walking order, and the running
 // values at the first of them.
@@ -184,7 +200,9 @@ inline __attribute__((always_inline)) bool StartSpan(const Target& target, int64
         static_cast<ptrdiff_t>(target.rowShift >= 0 ? y >> target.rowShift : y / target.rowDivisor);
     s.pixel = target.bits + storedRow * target.stride +
               static_cast<ptrdiff_t>(s.firstX) * target.bytesPerPixel;
-    s.depth = target.depth != nullptr ? target.depth + storedRow * target.width + s.firstX : nullptr;
+    s.depth = target.depth != nullptr
+                  ? target.depth + (storedRow - target.depthFirstRow) * target.width + s.firstX
+                  : nullptr;
     return true;
 }
 
@@ -280,11 +298,16 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
                 if (texels[k] != nullptr) {
                     last = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
                     colour.set = true;
+                    tri.shadedInBand = true;
                 } else {
                     std::memcpy(colour.channel, &last, sizeof last);
                     const __m128d uvf = coordinates[k];
-                    ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour);
+                    if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                                   _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
+                        tri.shadedInBand = true;
+                    } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
+                        NoteProvisional(tri, pixels[k]);
+                    }
                     std::memcpy(&last, colour.channel, sizeof last);
                 }
                 const int32_t value = white[k] ? 0x00FFFFFF : last;
@@ -297,8 +320,12 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
         } else {
             for (int32_t k = 0; k < n; ++k) {
                 const __m128d uvf = coordinates[k];
-                ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                           _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour);
+                if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour)) {
+                    tri.shadedInBand = true;
+                } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
+                    NoteProvisional(tri, pixels[k]);
+                }
                 uint8_t* out = pixels[k];
                 for (int32_t c = 0; c < channels; ++c) out[c] = white[k] ? 255 : colour.channel[c];
             }
@@ -309,14 +336,21 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
 
 template <Fill kFill, Tone kTone, int kChannels>
 void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) {
-    const int32_t height = tri.target.height;
+    const int32_t bandFirst = tri.target.firstRow, bandLast = tri.target.lastRow;
     for (int32_t s = 0; s < sectionCount; ++s) {
         Section& section = sections[s];
-        const int64_t firstRow = section.first < 0 ? 0 : section.first;
-        const int64_t lastRow = section.last >= height ? height - 1 : section.last;
+        const int64_t firstRow = section.first < bandFirst ? bandFirst : section.first;
+        const int64_t lastRow = section.last > bandLast ? bandLast : section.last;
         if (firstRow > lastRow) continue;
-        AdvanceEdge(section.e1, firstRow - section.first);
-        AdvanceEdge(section.e2, firstRow - section.first);
+        // To the target's first row as the whole target's walk goes there, then row by row
+        // through the rows above the band.
+        const int64_t targetRow = section.first < 0 ? 0 : section.first;
+        AdvanceEdge(section.e1, targetRow - section.first);
+        AdvanceEdge(section.e2, targetRow - section.first);
+        for (int64_t y = targetRow; y < firstRow; ++y) {
+            StepEdge(section.e1);
+            StepEdge(section.e2);
+        }
         for (int64_t y = firstRow; y <= lastRow; ++y) {
             const bool edgeRow = y == section.first || y == section.last;
             if (kFill == Fill::Flat) {
@@ -479,9 +513,25 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
 
     if (target->rowDivisor == 0) target->rowDivisor = 1;
     const int32_t rowShift = target->rowDivisor == 1 ? 0 : (target->rowDivisor == 2 ? 1 : -1);
+    RasterBand* const band = scene->band;
     tri.target = {target->bits,       target->stride, target->bytesPerPixel,
                   target->width,      target->height, target->rowDivisor,
-                  rowShift,           scene->depth,   (scene->outline & 1) != 0};
+                  rowShift,           scene->depth,   (scene->outline & 1) != 0,
+                  0,                  target->height - 1, 0, nullptr};
+    if (band != nullptr) {
+        tri.target.firstRow = band->firstRow > 0 ? band->firstRow : 0;
+        tri.target.lastRow = band->lastRow < target->height - 1 ? band->lastRow : target->height - 1;
+        tri.target.depthFirstRow = band->firstStoredRow;
+        if (band->noting && texture != nullptr && scene->depth == nullptr) {
+            band->failed = true;  // without depth entries a note cannot be checked
+        } else if (band->noting && texture != nullptr) {
+            tri.target.band = band;
+            for (const Vertex& vertex : p) {
+                if (!(std::fabs(vertex.z) < 65536.0f)) band->wildDepth = true;
+            }
+        }
+    }
+    tri.shadedInBand = false;
 
     if (texture == nullptr) {
         if (target->bytesPerPixel == 3) {
@@ -494,6 +544,10 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         DrawTexturedSections<Fill::TextureUnitW>(tri, tone, sections, sectionCount);
     } else {
         DrawTexturedSections<Fill::Texture>(tri, tone, sections, sectionCount);
+    }
+    // What the band hands on to the band below: the register, if a pixel was drawn.
+    if (tri.target.band != nullptr && tri.colour.set) {
+        NoteBandExit(tri.target.band, tri.colour.channel, tri.shadedInBand);
     }
     return 1;
 }
