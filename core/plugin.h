@@ -17,6 +17,14 @@ PLUGIN_EXPORT int32_t vxDLLGetEffInfo(EffectInfo* info);
 PLUGIN_EXPORT int32_t vxDLLGetDefault(void* settings);
 PLUGIN_EXPORT int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight);
 
+#if !defined(_WIN32)
+// The native plug-ins' frame call in bands: vxDLLApplyEffect with action 1 for the request,
+// the frame drawn in the bands given (frame_bands.h; null: as vxDLLApplyEffect). Resolved by
+// vfxhost where a plug-in has it.
+PLUGIN_EXPORT int32_t vxApplyEffectInBands(const EffectRequest* request, int32_t halfHeight,
+                                           const FrameBands* bands);
+#endif
+
 // Byte size of the plug-in's settings record.
 extern const uint32_t kPluginSettingsSize;
 

@@ -36,6 +36,22 @@ int32_t vxDLLGetDefault(void* settings) {
     return 1;
 }
 
+namespace {
+
+// The frame half of the exports, in the plug-in's floating-point state.
+int32_t ApplyFrame(const EffectRequest* request, int32_t halfHeight, const FrameBands* bands) {
+    FrameSetup frame;
+    switch (DecodeFrameRequest(request, halfHeight, &frame)) {
+        case FrameDecode::Decline: return 0;
+        case FrameDecode::Empty: return 1;
+        case FrameDecode::Render: break;
+    }
+    frame.bands = bands;
+    return PluginRenderFrame(frame);
+}
+
+}  // namespace
+
 int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight) {
     const PluginFpuScope fpu;
     if (action == 0) {
@@ -49,11 +65,13 @@ int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight) {
 #endif
         return 1;
     }
-    FrameSetup frame;
-    switch (DecodeFrameRequest(static_cast<const EffectRequest*>(request), halfHeight, &frame)) {
-        case FrameDecode::Decline: return 0;
-        case FrameDecode::Empty: return 1;
-        case FrameDecode::Render: break;
-    }
-    return PluginRenderFrame(frame);
+    return ApplyFrame(static_cast<const EffectRequest*>(request), halfHeight, nullptr);
 }
+
+#if !defined(_WIN32)
+int32_t vxApplyEffectInBands(const EffectRequest* request, int32_t halfHeight,
+                             const FrameBands* bands) {
+    const PluginFpuScope fpu;
+    return ApplyFrame(request, halfHeight, bands);
+}
+#endif
