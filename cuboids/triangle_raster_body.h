@@ -389,6 +389,54 @@ bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
     return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
 }
 
+// Pixels of the depth buffer a hidden-triangle test may read before it stops paying.
+constexpr int64_t kHiddenTestArea = 4096;
+
+// True when no pixel of the triangle (projected vertices p) can pass the depth test in the
+// rows the target draws: every depth entry of its bounding box, widened by a pixel, lies at most
+// 0.01 beyond the nearest depth any of its pixels can have. The running depths interpolate the
+// vertices' depths and stay between them but for float roundings, at most one half unit in the
+// last place a row or pixel step (and the steps' own rounding); the bound allows twice that for
+// every row of the triangle, and the columns alike. Such a triangle writes nothing, so it need
+// not be walked at all.
+bool IsHidden(const Target& target, const Vertex p[3]) {
+    if (target.depth == nullptr) return false;
+    const double zLow = std::fmin(std::fmin(p[0].z, p[1].z), p[2].z);
+    const double zHigh = std::fmax(std::fmax(p[0].z, p[1].z), p[2].z);
+    const double yLow = std::fmin(std::fmin(p[0].y, p[1].y), p[2].y);
+    const double yHigh = std::fmax(std::fmax(p[0].y, p[1].y), p[2].y);
+    const double xLow = std::fmin(std::fmin(p[0].x, p[1].x), p[2].x);
+    const double xHigh = std::fmax(std::fmax(p[0].x, p[1].x), p[2].x);
+    if (!(std::fabs(zLow) < 1e6 && std::fabs(zHigh) < 1e6 && std::fabs(yLow) < 1e8 &&
+          std::fabs(yHigh) < 1e8 && std::fabs(xLow) < 1e8 && std::fabs(xHigh) < 1e8)) {
+        return false;
+    }
+    const int64_t firstRow = std::max<int64_t>(static_cast<int64_t>(yLow) - 1, target.firstRow);
+    const int64_t lastRow = std::min<int64_t>(static_cast<int64_t>(yHigh) + 1, target.lastRow);
+    // The edges' columns drift from the vertices' by their roundings as they step down.
+    const double rows = yHigh - yLow + 4.0;
+    const double drift = 1.0 + rows * (std::fmax(std::fabs(xLow), std::fabs(xHigh)) + 1.0) * 2.5e-7;
+    const int64_t firstColumn =
+        std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
+    const int64_t lastColumn =
+        std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
+    if (firstRow > lastRow || firstColumn > lastColumn) return false;
+    const int64_t divisor = target.rowDivisor;
+    const int64_t firstStored = firstRow / divisor, lastStored = lastRow / divisor;
+    if ((lastStored - firstStored + 1) * (lastColumn - firstColumn + 1) > kHiddenTestArea) {
+        return false;
+    }
+    const double slack = rows * (std::fmax(std::fabs(zLow), std::fabs(zHigh)) + 1.0) * 2.5e-7;
+    const double limit = zLow - slack + 0.01;
+    for (int64_t row = firstStored; row <= lastStored; ++row) {
+        const float* entry = target.depth + (row - target.depthFirstRow) * target.width;
+        for (int64_t x = firstColumn; x <= lastColumn; ++x) {
+            if (!(entry[x] <= limit)) return false;
+        }
+    }
+    return true;
+}
+
 inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
     if (lower.y < upper.y) {
         const Vertex t = upper;
@@ -532,6 +580,7 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         }
     }
     tri.shadedInBand = false;
+    if (IsHidden(tri.target, p)) return 1;
 
     if (texture == nullptr) {
         if (target->bytesPerPixel == 3) {

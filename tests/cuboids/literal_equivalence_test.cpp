@@ -87,6 +87,25 @@ TEST(LiteralEquivalenceTest, RectangleInsideALargerFrame) {
     }
 }
 
+// Frames one or two pixels wide and the densest grid: boxes of a fraction of a pixel stack in
+// the same columns, most of them hidden behind the first ones drawn there, which are skipped
+// without walking their rows.
+TEST(LiteralEquivalenceTest, TallThinFramesWithTheDensestGrid) {
+    for (int32_t width : {1, 2}) {
+        for (float progress : {0.0f, 0.45f, 1.0f}) {
+            for (int32_t preset : {0, 3}) {
+                CuboidsSettings settings = Preset(preset);
+                settings.columns = kCuboidsMaxCells;
+                settings.rows = kCuboidsMaxCells;
+                const FrameCase c{width, 151, 0, 0, width, 151, width == 2 ? 1 : 0, progress,
+                                  settings};
+                EXPECT_TRUE(RenderBothWays(c)) << "width " << width << " progress " << progress
+                                               << " preset " << preset;
+            }
+        }
+    }
+}
+
 TEST(LiteralEquivalenceTest, OutlinesAndOddLight) {
     const struct {
         float impact;
