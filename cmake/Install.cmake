@@ -5,7 +5,7 @@
 #   to it: vfxhost finds the plug-ins in the plugins/ folder beside its real file.
 include(GNUInstallDirs)
 
-install(TARGETS morvak_cuboids morvak_marbles LIBRARY DESTINATION lib/frei0r-1)
+install(TARGETS ${FREI0R_PLUGINS} LIBRARY DESTINATION lib/frei0r-1)
 install(DIRECTORY ${KDENLIVE_XML_DIR}/ DESTINATION share/kdenlive/transitions
         FILES_MATCHING PATTERN "*.xml")
 if(TARGET vfxhost)

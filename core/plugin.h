@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame_request.h"
+#include "effect_descriptor.h"
 #include "host_records.h"
 
 #if defined(_WIN32)
@@ -25,14 +25,8 @@ PLUGIN_EXPORT int32_t vxApplyEffectInBands(const EffectRequest* request, int32_t
                                            const FrameBands* bands);
 #endif
 
-// Byte size of the plug-in's settings record.
-extern const uint32_t kPluginSettingsSize;
-
-// Fills a settings record with the plug-in's default preset.
-void PluginLoadDefaults(void* settings);
-
-// Renders one frame from a decoded request; 1 when drawn, 0 when work memory is missing.
-int32_t PluginRenderFrame(const FrameSetup& frame);
+// The plug-in's effect: its settings record, default preset and frame function.
+extern const EffectDescriptor& kPluginEffect;
 
 // Runs the options dialog modally on the request's settings record (Windows builds only).
 int32_t PluginShowDialog(const DialogRequest& request);

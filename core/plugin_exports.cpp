@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fpu_state.h"
+#include "frame_call.h"
 #include "plugin.h"
 
 #ifdef _WIN32
@@ -25,32 +26,18 @@ int32_t vxDLLGetEffInfo(EffectInfo* info) {
     std::memcpy(info->words196, kWords196, sizeof kWords196);
     info->word248 = 0;
     info->word256 = 0;
-    info->settingsSpan = kPluginSettingsSize + 40;
+    info->settingsSpan = kPluginEffect.settingsSize + 40;
     info->word264 = 40;
     return 1;
 }
 
 int32_t vxDLLGetDefault(void* settings) {
     const PluginFpuScope fpu;
-    if (settings != nullptr) PluginLoadDefaults(settings);
+    if (settings != nullptr) {
+        kPluginEffect.loadPreset(static_cast<uint8_t*>(settings), kPluginEffect.defaultPreset);
+    }
     return 1;
 }
-
-namespace {
-
-// The frame half of the exports, in the plug-in's floating-point state.
-int32_t ApplyFrame(const EffectRequest* request, int32_t halfHeight, const FrameBands* bands) {
-    FrameSetup frame;
-    switch (DecodeFrameRequest(request, halfHeight, &frame)) {
-        case FrameDecode::Decline: return 0;
-        case FrameDecode::Empty: return 1;
-        case FrameDecode::Render: break;
-    }
-    frame.bands = bands;
-    return PluginRenderFrame(frame);
-}
-
-}  // namespace
 
 int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight) {
     const PluginFpuScope fpu;
@@ -65,13 +52,13 @@ int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight) {
 #endif
         return 1;
     }
-    return ApplyFrame(static_cast<const EffectRequest*>(request), halfHeight, nullptr);
+    return RenderEffectRequest(kPluginEffect.renderFrame, static_cast<const EffectRequest*>(request),
+                               halfHeight);
 }
 
 #if !defined(_WIN32)
 int32_t vxApplyEffectInBands(const EffectRequest* request, int32_t halfHeight,
                              const FrameBands* bands) {
-    const PluginFpuScope fpu;
-    return ApplyFrame(request, halfHeight, bands);
+    return RenderEffectRequestInBands(kPluginEffect.renderFrame, request, halfHeight, bands);
 }
 #endif

@@ -1,12 +1,12 @@
 #include "settings_field.h"
 
-#include <cctype>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "numeric.h"
 #include "percent.h"
+#include "text_compare.h"
 
 namespace {
 
@@ -16,17 +16,6 @@ std::vector<std::string> Names(const SettingsField& field) {
     std::istringstream words(field.valueNames);
     for (std::string word; words >> word;) names.push_back(word);
     return names;
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "core/effect_request.h"
 #include "core/frame_request.h"
-#include "core/plugin.h"
+#include "core/frame_call.h"
 #include "pool/frame_pool.h"
 
 bool AllocateHostFrames(uint32_t width, uint32_t height, HostFrames* frames) {
@@ -127,8 +127,8 @@ void CopyOutput(void* context, int32_t index) {
 
 }  // namespace
 
-void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const uint32_t* in1,
-                       const uint32_t* in2, uint32_t* out) {
+void RenderFrei0rFrame(HostFrames& frames, RenderFrameFunction render, float progress,
+                       void* settings, const uint32_t* in1, const uint32_t* in2, uint32_t* out) {
     const int32_t width = frames.width, height = frames.height;
     const FrameBands bands = FramePoolBands();
     Copies copies{&frames, in1, in2, frames.output.data(), out,
@@ -138,6 +138,6 @@ void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const
     const EffectRequest request =
         MakeEffectRequest(&header, frames.output.data(), frames.from.data(), frames.to.data(),
                           settings, progress, {0, 0, width, height}, 0);
-    if (vxApplyEffectInBands(&request, 0, &bands) == 0) copies.result = frames.from.data();
+    if (RenderEffectRequestInBands(render, &request, 0, &bands) == 0) copies.result = frames.from.data();
     RunOnFramePool(copies.count, CopyOutput, &copies);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/frame_call.h"
+
 // The host frames of one frame call.
 struct HostFrames {
     int32_t width, height, stride;
@@ -24,10 +26,11 @@ void RgbaToHostRows(const uint32_t* rgba, int32_t width, int32_t height, int32_t
 void HostRowsToRgba(const uint8_t* frame, int32_t width, int32_t height, int32_t stride,
                     uint32_t* rgba, int32_t first, int32_t count);
 
-// Renders progress of the transition from in1 to in2 with the settings record into out, in
-// frames (whose size it takes). Should the frame call fail (no work memory), out shows in1.
-void RenderFrei0rFrame(HostFrames& frames, float progress, void* settings, const uint32_t* in1,
-                       const uint32_t* in2, uint32_t* out);
+// Renders progress of the transition from in1 to in2 with render and the settings record into
+// out, in frames (whose size it takes). Should the frame call fail (no work memory), out shows
+// in1.
+void RenderFrei0rFrame(HostFrames& frames, RenderFrameFunction render, float progress,
+                       void* settings, const uint32_t* in1, const uint32_t* in2, uint32_t* out);
 
 // in1 with opaque alpha: what out shows when no frame can be rendered.
 void ShowFirstInput(const uint32_t* in1, int64_t pixels, uint32_t* out);

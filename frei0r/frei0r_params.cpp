@@ -8,10 +8,11 @@
 // - an unknown parameter index is ignored; reading one gives nothing.
 #include "frei0r_params.h"
 
-#include <cctype>
 #include <string>
 
 #include "core/numeric.h"
+#include "core/settings_text.h"
+#include "core/text_compare.h"
 
 const char* const kCustomPreset = "custom";
 
@@ -23,8 +24,8 @@ bool Offered(const SettingsField& field) { return field.control != FieldControl:
 
 // The table field of parameter index (counting from the first field parameter), or null.
 const SettingsField* FieldParam(const Frei0rEffect& effect, int32_t fieldIndex) {
-    for (int32_t i = 0; i < effect.fields.count; ++i) {
-        const SettingsField& field = effect.fields.fields[i];
+    for (int32_t i = 0; i < effect.fields().count; ++i) {
+        const SettingsField& field = effect.fields().fields[i];
         if (!Offered(field)) continue;
         if (fieldIndex-- == 0) return &field;
     }
@@ -44,16 +45,6 @@ double Clamp01(double value) {
     return value > 1 ? 1 : value;
 }
 
-bool SameTextIgnoringCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
 // The preset index of name, -1 for the settings below, false for an unknown name.
 // Stores position unless the field already reads as it: a host that sets every parameter to
 // the value it read back (GStreamer and Kdenlive do) keeps a preset's exact bits (0.3 is
@@ -67,13 +58,10 @@ bool PresetFromName(const Frei0rEffect& effect, const char* name, int32_t* prese
         *preset = -1;
         return true;
     }
-    for (int32_t i = 0; i < effect.presetCount; ++i) {
-        if (SameTextIgnoringCase(name, effect.presetName(i))) {
-            *preset = i;
-            return true;
-        }
-    }
-    return false;
+    const int32_t index = FindPresetByName(effect, name);
+    if (index < 0) return false;
+    *preset = index;
+    return true;
 }
 
 }  // namespace
@@ -99,7 +87,7 @@ int32_t ParamToPosition(const SettingsField& field, double value) {
 
 int32_t ParamCount(const Frei0rEffect& effect) {
     int32_t count = kFixedParams;
-    for (int32_t i = 0; i < effect.fields.count; ++i) count += Offered(effect.fields.fields[i]);
+    for (int32_t i = 0; i < effect.fields().count; ++i) count += Offered(effect.fields().fields[i]);
     return count;
 }
 

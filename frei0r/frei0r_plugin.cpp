@@ -1,4 +1,4 @@
-// The frei0r mixer2 exports of one effect (FREI0R_EFFECT names its Frei0rEffect). An instance
+// The frei0r mixer2 exports of one effect (FREI0R_EFFECT names its descriptor). An instance
 // keeps its parameters and its reusable frames only; nothing is shared between instances, so
 // several instances may render on several threads at once. A host may also call one instance
 // from several threads at once (melt does with threads on a transition, against frei0r's
@@ -11,8 +11,10 @@ extern "C" {
 
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "core/frame_request.h"
+#include FREI0R_EFFECT_HEADER
 #include "frei0r_effect.h"
 #include "frei0r_frame.h"
 #include "frei0r_params.h"
@@ -22,7 +24,7 @@ extern "C" {
 
 namespace {
 
-const Frei0rEffect& kEffect = FREI0R_EFFECT;
+const EffectDescriptor& kEffect = FREI0R_EFFECT;
 
 struct Instance {
     ParamState params;
@@ -41,7 +43,8 @@ FREI0R_EXPORT void f0r_deinit() { StopFramePool(); }
 
 FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     if (info == nullptr) return;
-    info->name = kEffect.name;
+    static const std::string name = Frei0rName(kEffect);
+    info->name = name.c_str();
     info->author = "Morvak";
     info->plugin_type = F0R_PLUGIN_TYPE_MIXER2;
     info->color_model = F0R_COLOR_MODEL_RGBA8888;
@@ -124,7 +127,7 @@ FREI0R_EXPORT void f0r_update2(f0r_instance_t instance, double /*time*/, const u
         ShowFirstInput(in1, pixels, out);
         return;
     }
-    RenderFrei0rFrame(*frames, progress, settings.data(), in1, in2, out);
+    RenderFrei0rFrame(*frames, kEffect.renderFrame, progress, settings.data(), in1, in2, out);
 }
 
 // A mixer has no single input; a host that calls this anyway gets the input back.

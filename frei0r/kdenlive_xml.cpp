@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/effect_registry.h"
 #include "frei0r_effect.h"
 #include "frei0r_params.h"
 
@@ -101,14 +102,14 @@ bool WriteField(const Frei0rEffect& effect, ParamState& state, int32_t index,
 
 bool WriteDescription(const Frei0rEffect& effect, FILE* out) {
     ParamState state = DefaultParamState(effect);
-    const std::string tag = std::string("frei0r.") + effect.name;
+    const std::string tag = "frei0r." + Frei0rName(effect);
     std::fprintf(out,
                  "<?xml version=\"1.0\"?>\n<!DOCTYPE kpartgui>\n"
                  "<!-- Made by frei0r_kdenlive_xml from the effect's settings table. -->\n"
                  "<transition tag=\"%s\" id=\"%s\">\n"
                  "    <name>%s</name>\n    <description>%s</description>\n"
                  "    <author>Morvak</author>\n",
-                 tag.c_str(), tag.c_str(), Escape(effect.title).c_str(),
+                 tag.c_str(), tag.c_str(), Escape(effect.displayName).c_str(),
                  Escape(effect.explanation).c_str());
     for (int32_t index = 0; index < ParamCount(effect); ++index) {
         ParamDescription param;
@@ -154,9 +155,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s NAME OUTPUT.xml\n", argv[0]);
         return 2;
     }
-    const Frei0rEffect* effect = nullptr;
-    for (const Frei0rEffect* known : {&kCuboidsFrei0r, &kMarblesFrei0r}) {
-        if (std::strcmp(argv[1], known->name) == 0) effect = known;
+    const EffectDescriptor* effect = nullptr;
+    for (const EffectDescriptor* known : RegisteredEffects()) {
+        if (argv[1] == Frei0rName(*known)) effect = known;
     }
     if (effect == nullptr) {
         std::fprintf(stderr, "%s: no such effect\n", argv[1]);

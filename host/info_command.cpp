@@ -5,12 +5,13 @@
 #include "commands.h"
 #include "host_error.h"
 #include "run_setup.h"
-#include "settings_fields.h"
+#include "core/settings_text.h"
+#include "effect_settings.h"
 
 namespace {
 
 void PrintRecord(const EffectIdentity& identity, const std::vector<uint8_t>& record) {
-    const FieldTable table = SettingsFields(identity.kind);
+    const FieldTable table = SettingsFields(identity.effect);
     if (table.count == 0) {
         std::printf("  ");
         for (size_t i = 0; i < record.size(); ++i) {
@@ -50,10 +51,10 @@ int RunInfo(const CommandLine& line) {
     std::printf("\ndefault record (vxDLLGetDefault), offset name value:\n");
     PrintRecord(effect.identity, defaults);
 
-    const int32_t presets = PresetCount(effect.identity.kind);
+    const int32_t presets = PresetCount(effect.identity.effect);
     if (presets > 0) std::printf("\npresets:\n");
     for (int32_t index = 0; index < presets; ++index) {
-        std::printf("  %d  %s\n", index, PresetName(effect.identity.kind, index).c_str());
+        std::printf("  %d  %s\n", index, PresetName(effect.identity.effect, index).c_str());
     }
     const SettingsOptions& options = line.settings;
     if (!options.file.empty() || !options.preset.empty() || !options.sets.empty()) {

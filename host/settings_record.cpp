@@ -2,7 +2,8 @@
 
 #include "host_error.h"
 #include "pending_file.h"
-#include "settings_fields.h"
+#include "core/settings_text.h"
+#include "effect_settings.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void ApplySet(const EffectIdentity& effect, const std::string& assignment,
     }
     const std::string name = assignment.substr(0, equals);
     const std::string value = assignment.substr(equals + 1);
-    const FieldTable table = SettingsFields(effect.kind);
+    const FieldTable table = SettingsFields(effect.effect);
     if (table.count == 0) {
         FailUsage("--set " + assignment + ": the host knows no fields of " + effect.name +
                   " settings (use --settings FILE)");
@@ -56,7 +57,7 @@ std::vector<uint8_t> BuildSettings(const PluginLibrary& plugin, const EffectIden
         plugin.getDefault(record.data());
     }
     if (!options.preset.empty()) {
-        LoadPreset(effect.kind, record, FindPreset(effect.kind, options.preset));
+        LoadPreset(effect.effect, record, FindPreset(effect.effect, options.preset));
     }
     for (const std::string& assignment : options.sets) ApplySet(effect, assignment, record);
     return record;

@@ -49,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&progress, &in.progressBits, sizeof progress);
 
     // The record: aligned like a host's, with guard bytes after it.
-    std::vector<uint8_t> record(kPluginSettingsSize + kGuard, 0x5A);
+    std::vector<uint8_t> record(kPluginEffect.settingsSize + kGuard, 0x5A);
     if (in.preset != 0) {
-        LoadFuzzPreset(record.data(), (in.preset - 1) % kFuzzPresetCount);
+        kPluginEffect.loadPreset(record.data(), (in.preset - 1) % kPluginEffect.presetCount);
     } else {
-        std::memset(record.data(), 0, kPluginSettingsSize);
+        std::memset(record.data(), 0, kPluginEffect.settingsSize);
     }
-    for (size_t i = 0; i < size && i < kPluginSettingsSize; ++i) record[i] ^= data[i];
+    for (size_t i = 0; i < size && i < kPluginEffect.settingsSize; ++i) record[i] ^= data[i];
     const std::vector<uint8_t> recordBefore = record;
 
     const int32_t stride = FrameStride(width);

@@ -34,7 +34,3 @@ constexpr double kFuzzFrameSeconds = 1.0;
 #else
 constexpr double kFuzzFrameSeconds = 1.0;
 #endif
-
-// Supplied per effect (fuzz_cuboids.cpp, fuzz_marbles.cpp).
-extern const int32_t kFuzzPresetCount;
-void LoadFuzzPreset(void* record, int32_t index);

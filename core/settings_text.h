@@ -1,16 +1,12 @@
-// The fields of the effects' settings records by name, for setting and showing them. The
-// tables are the effects' own (cuboids_fields, marbles_fields).
+// A settings field's value as text and back, and presets by name: what the command-line host,
+// the frei0r parameters and the OpenFX parameters show and accept.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "core/settings_field.h"
-#include "effect_settings.h"
-
-// The table of the effect's record; empty for plug-ins the host does not know.
-FieldTable SettingsFields(EffectKind kind);
+#include "effect_descriptor.h"
+#include "settings_field.h"
 
 // The field's value in record as text that parses back to the same bits, with its value name
 // where it has one: "0.7", "6 (DOUT)", "0x00FFFFFF".
@@ -24,3 +20,6 @@ enum class FieldParse { Ok, OutOfRange, Invalid };
 // Parses text as a value of the field (a number of the field's type or one of its value
 // names) and stores it in record. OutOfRange values are stored too; Invalid ones are not.
 FieldParse SetField(const SettingsField& field, const std::string& text, uint8_t* record);
+
+// The index of the preset named text, without regard to case; -1 when no preset has that name.
+int32_t FindPresetByName(const EffectDescriptor& effect, const std::string& text);

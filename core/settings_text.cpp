@@ -1,4 +1,4 @@
-#include "settings_fields.h"
+#include "settings_text.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cuboids/cuboids_fields.h"
-#include "marbles/marbles_fields.h"
+#include "text_compare.h"
 
 namespace {
 
@@ -48,15 +47,6 @@ bool ParseFloat(const std::string& text, float* value) {
 }
 
 }  // namespace
-
-FieldTable SettingsFields(EffectKind kind) {
-    switch (kind) {
-        case EffectKind::Cuboids: return CuboidsFields();
-        case EffectKind::Marbles: return MarblesFields();
-        case EffectKind::Other: break;
-    }
-    return {nullptr, 0};
-}
 
 std::string FormatField(const SettingsField& field, const uint8_t* record) {
     const uint8_t* at = record + field.offset;
@@ -143,4 +133,11 @@ FieldParse SetField(const SettingsField& field, const std::string& text, uint8_t
     const double high = isFloat ? static_cast<float>(RangeHigh(field)) : RangeHigh(field);
     if (FieldHasRange(field) && !(number >= low && number <= high)) return FieldParse::OutOfRange;
     return FieldParse::Ok;
+}
+
+int32_t FindPresetByName(const EffectDescriptor& effect, const std::string& text) {
+    for (int32_t index = 0; index < effect.presetCount; ++index) {
+        if (SameTextIgnoringCase(text, effect.presetName(index))) return index;
+    }
+    return -1;
 }

@@ -1,0 +1,45 @@
+#include "cuboids_effect.h"
+
+#include "cuboids_fields.h"
+#include "cuboids_frame.h"
+#include "cuboids_settings.h"
+#include "cuboids_strings.h"
+
+namespace {
+
+#define CUBOIDS_STRING_CASE(id, text) \
+    case id:                          \
+        return text;
+
+constexpr const char* CuboidsString(int32_t id) {
+    switch (id) { CUBOIDS_STRING_TABLE(CUBOIDS_STRING_CASE) }
+    return "";
+}
+
+#undef CUBOIDS_STRING_CASE
+
+void LoadPreset(uint8_t* record, int32_t index) {
+    LoadCuboidsPreset(reinterpret_cast<CuboidsSettings*>(record), index);
+}
+
+int32_t RenderFrame(const FrameSetup& frame) {
+    return RenderCuboidsFrame(frame, *static_cast<const CuboidsSettings*>(frame.settings));
+}
+
+}  // namespace
+
+const EffectDescriptor kCuboidsEffect = {
+    "cuboids",
+    EFFECT_PLUGIN_NAME,
+    CuboidsString(101),
+    CuboidsString(102),
+    CuboidsString(103),
+    "Turns a grid of boxes over, the first picture on their fronts, the second on their backs",
+    sizeof(CuboidsSettings),
+    CuboidsFields,
+    kCuboidsPresetCount,
+    kCuboidsDefaultPreset,
+    CuboidsPresetName,
+    LoadPreset,
+    RenderFrame,
+};

@@ -1,0 +1,6 @@
+// The Marbles effect as the front ends see it.
+#pragma once
+
+#include "core/effect_descriptor.h"
+
+extern const EffectDescriptor kMarblesEffect;
