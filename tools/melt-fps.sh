@@ -45,11 +45,11 @@ fps() {
 
 echo "melt, 1920x1080, $frames frames at 25 fps, real_time=$real_time${MORVAK_THREADS:+, MORVAK_THREADS=$MORVAK_THREADS}"
 xfade=$(fps frei0r.xfade0r)
-printf '%-36s %7.1f fps\n' "frei0r.xfade0r" "$xfade"
+printf '%-44s %7.1f fps\n' "frei0r.xfade0r" "$xfade"
 for run in "frei0r.morvak_cuboids preset=wave" "frei0r.morvak_marbles preset=Board Sample"; do
   service=${run%% *}
   setting=${run#* }
   value=$(fps "$service" "$setting")
-  printf '%-36s %7.1f fps  %5.0f %% of xfade0r\n' "$service ($setting)" "$value" \
+  printf '%-44s %7.1f fps  %5.0f %% of xfade0r\n' "$service ($setting)" "$value" \
     "$(echo "100 * $value / $xfade" | bc -l)"
 done

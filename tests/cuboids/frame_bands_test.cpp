@@ -15,15 +15,9 @@
 namespace {
 
 using cuboids_test::Dice;
+using cuboids_test::FrameCase;
 using cuboids_test::FrameSet;
-
-struct FrameCase {
-    int32_t frameWidth, frameRows;
-    int32_t rectX, rectY, rectWidth, rectHeight;
-    int32_t halfHeight;
-    float progress;
-    CuboidsSettings settings;
-};
+using cuboids_test::Preset;
 
 // The first stored row of each band: `count` bands of nearly equal height, or, with
 // `oneRowFirst`, a first band of one row and the rest split evenly.
@@ -74,12 +68,6 @@ std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFi
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-CuboidsSettings Preset(int32_t index) {
-    CuboidsSettings settings{};
-    LoadCuboidsPreset(&settings, index);
-    return settings;
 }
 
 TEST(CuboidsBandsTest, PresetsOnOddSizesBothHeights) {

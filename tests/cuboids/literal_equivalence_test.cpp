@@ -16,15 +16,9 @@
 namespace {
 
 using cuboids_test::Dice;
+using cuboids_test::FrameCase;
 using cuboids_test::FrameSet;
-
-struct FrameCase {
-    int32_t frameWidth, frameRows;
-    int32_t rectX, rectY, rectWidth, rectHeight;
-    int32_t halfHeight;
-    float progress;
-    CuboidsSettings settings;
-};
+using cuboids_test::Preset;
 
 // Renders the case both ways; the first differing byte offset, or -1.
 ::testing::AssertionResult RenderBothWays(const FrameCase& c) {
@@ -49,12 +43,6 @@ struct FrameCase {
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-CuboidsSettings Preset(int32_t index) {
-    CuboidsSettings settings{};
-    LoadCuboidsPreset(&settings, index);
-    return settings;
 }
 
 TEST(LiteralEquivalenceTest, PresetsAtManyProgressValues) {

@@ -11,8 +11,7 @@
 #include <limits>
 #include <thread>
 
-#include <sys/resource.h>
-
+#include "common/address_space.h"
 #include "core/percent.h"
 #include "cuboids/cuboids_settings.h"
 #include "frei0r_module.h"
@@ -392,14 +391,6 @@ TEST(Frei0rThreads, CallsOnOneInstanceFromSeveralThreadsGiveTheLoneFrame) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 // An instance made when its frames cannot be had shows the first input, opaque, instead of
 // leaving the output as it was. Exits 0 when it does.
 [[noreturn]] void RenderWithoutRoomForFrames() {
@@ -408,14 +399,7 @@ constexpr bool kUnderAddressSanitizer = false;
     const std::vector<uint32_t> in1 = MixPicture(kWidth, kHeight, 1);
     const std::vector<uint32_t> in2 = MixPicture(kWidth, kHeight, 2);
     std::vector<uint32_t> out(in1.size(), 0x12345678u);
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-        std::fclose(statm);
-    }
-    const rlim_t room = static_cast<rlim_t>(pages) * 4096 + (4 << 20);  // far below 3 frames
-    const rlimit limit{room, room};
-    setrlimit(RLIMIT_AS, &limit);
+    LimitAddressSpace(4 << 20);  // far below the three host frames
     f0r_instance_t instance = module.construct(kWidth, kHeight);
     if (instance == nullptr) std::_Exit(2);
     module.update2(instance, 0.0, in1.data(), in2.data(), nullptr, out.data());

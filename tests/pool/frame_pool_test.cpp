@@ -3,14 +3,12 @@
 // calling thread.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "common/address_space.h"
 #include "pool/frame_pool.h"
 
 namespace {
@@ -82,26 +80,11 @@ TEST(FramePool, ThreadsBoundedByTheVariable) {
     EXPECT_EQ(FramePoolBands().count, cores);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 // With address space for no thread stack the workers cannot start, and every task still runs,
 // on the calling thread. Exits 0 when each ran once.
 [[noreturn]] void RunWithoutRoomForThreads() {
     setenv(kThreadsVariable, "8", 1);
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-        std::fclose(statm);
-    }
-    const rlim_t room = static_cast<rlim_t>(pages) * 4096 + (1 << 20);
-    const rlimit limit{room, room};
-    setrlimit(RLIMIT_AS, &limit);
+    LimitAddressSpace(1 << 20);
     Counts counts(16);
     RunOnFramePool(16, CountRun, &counts);
     std::_Exit(EachRanOnce(counts) ? 0 : 1);
