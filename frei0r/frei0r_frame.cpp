@@ -1,5 +1,7 @@
 #include "frei0r_frame.h"
 
+#include <immintrin.h>
+
 #include <cstring>
 #include <new>
 
@@ -30,41 +32,68 @@ bool AllocateHostFrames(uint32_t width, uint32_t height, HostFrames* frames) {
 
 namespace {
 
-// An RGBA pixel (red in the low byte) as the word blue | green << 8 | red << 16.
-inline uint32_t BgrOf(uint32_t rgba) { return __builtin_bswap32(rgba) >> 8; }
-
-// Blue, green and red in the low three bytes as an RGBA pixel with opaque alpha.
-inline uint32_t RgbaOf(uint32_t bgr) { return __builtin_bswap32(bgr << 8) | 0xFF000000u; }
-
-void RgbaRowToBgr(const uint32_t* in, int32_t width, uint8_t* row) {
-    int32_t x = 0;
-    // Four pixels in three words.
-    for (; x + 4 <= width; x += 4, in += 4, row += 12) {
-        const uint32_t p0 = BgrOf(in[0]), p1 = BgrOf(in[1]), p2 = BgrOf(in[2]), p3 = BgrOf(in[3]);
-        const uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
-        std::memcpy(row, words, 12);
-    }
-    for (; x < width; ++x, ++in, row += 3) {
-        const uint32_t p = BgrOf(*in);
-        row[0] = static_cast<uint8_t>(p);
-        row[1] = static_cast<uint8_t>(p >> 8);
-        row[2] = static_cast<uint8_t>(p >> 16);
+void RgbaRowToBgrPlain(const uint32_t* rgba, int32_t width, uint8_t* row) {
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(rgba);
+    for (int32_t x = 0; x < width; ++x, in += 4, row += 3) {
+        row[0] = in[2];
+        row[1] = in[1];
+        row[2] = in[0];
     }
 }
 
-void BgrRowToRgba(const uint8_t* row, int32_t width, uint32_t* out) {
-    int32_t x = 0;
-    for (; x + 4 <= width; x += 4, out += 4, row += 12) {
-        uint32_t w[3];
-        std::memcpy(w, row, 12);
-        out[0] = RgbaOf(w[0]);
-        out[1] = RgbaOf(w[0] >> 24 | w[1] << 8);
-        out[2] = RgbaOf(w[1] >> 16 | w[2] << 16);
-        out[3] = RgbaOf(w[2] >> 8);
+void BgrRowToRgbaPlain(const uint8_t* row, int32_t width, uint32_t* rgba) {
+    uint8_t* out = reinterpret_cast<uint8_t*>(rgba);
+    for (int32_t x = 0; x < width; ++x, out += 4, row += 3) {
+        out[0] = row[2];
+        out[1] = row[1];
+        out[2] = row[0];
+        out[3] = 0xFF;
     }
-    for (; x < width; ++x, ++out, row += 3) {
-        *out = RgbaOf(row[0] | static_cast<uint32_t>(row[1]) << 8 |
-                      static_cast<uint32_t>(row[2]) << 16);
+}
+
+// Four pixels a shuffle. Each step reads or writes 16 bytes of the row for 12 of them, so the
+// steps stop while 16 bytes are left in the row; the plain loop does the rest.
+__attribute__((target("ssse3"))) void RgbaRowToBgrShuffled(const uint32_t* rgba, int32_t width,
+                                                          uint8_t* row) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * static_cast<size_t>(x)),
+                         _mm_shuffle_epi8(pixels, order));
+    }
+    RgbaRowToBgrPlain(rgba + x, width - x, row + 3 * static_cast<size_t>(x));
+}
+
+__attribute__((target("ssse3"))) void BgrRowToRgbaShuffled(const uint8_t* row, int32_t width,
+                                                          uint32_t* rgba) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int32_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * static_cast<size_t>(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + x),
+                         _mm_or_si128(_mm_shuffle_epi8(bytes, order), opaque));
+    }
+    BgrRowToRgbaPlain(row + 3 * static_cast<size_t>(x), width - x, rgba + x);
+}
+
+const bool g_shuffles = __builtin_cpu_supports("ssse3");
+
+void RgbaRowToBgr(const uint32_t* rgba, int32_t width, uint8_t* row) {
+    if (g_shuffles) {
+        RgbaRowToBgrShuffled(rgba, width, row);
+    } else {
+        RgbaRowToBgrPlain(rgba, width, row);
+    }
+}
+
+void BgrRowToRgba(const uint8_t* row, int32_t width, uint32_t* rgba) {
+    if (g_shuffles) {
+        BgrRowToRgbaShuffled(row, width, rgba);
+    } else {
+        BgrRowToRgbaPlain(row, width, rgba);
     }
 }
 
