@@ -10,6 +10,17 @@
 #include "frame_request.h"
 #include "settings_field.h"
 
+// One entry of a plug-in's string table (the list the Windows resource script compiles).
+struct PluginString {
+    uint32_t id;
+    const char* text;
+};
+
+// The string table entries every plug-in has; its preset names follow.
+constexpr uint32_t kStringEffectKey = 101;
+constexpr uint32_t kStringMakerName = 102;
+constexpr uint32_t kStringDisplayName = 103;
+
 struct EffectDescriptor {
     const char* key;          // the short name front ends use: "cuboids"
     const char* pluginName;   // the plug-in file's base name: "morvak20"
@@ -28,4 +39,6 @@ struct EffectDescriptor {
     void (*loadPreset)(uint8_t* record, int32_t index);
     // Renders one decoded frame: 1 when drawn, 0 when work memory is missing.
     int32_t (*renderFrame)(const FrameSetup& frame);
+    // The plug-in's string table, ending with an entry of id 0.
+    const PluginString* strings;
 };

@@ -35,10 +35,3 @@ int32_t PluginShowDialog(const DialogRequest& request);
 // returns the number of characters copied, 0 for an unknown id.
 int32_t LoadPluginString(uint32_t id, char* buffer, int32_t size);
 
-// The string table entries as the plug-in's own list (the same list the Windows resource
-// script compiles). Terminated by an entry with id 0.
-struct PluginString {
-    uint32_t id;
-    const char* text;
-};
-extern const PluginString kPluginStrings[];

@@ -19,9 +19,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
 int32_t vxDLLGetEffInfo(EffectInfo* info) {
     const PluginFpuScope fpu;
     if (info == nullptr) return 1;
-    LoadPluginString(102, info->makerName, sizeof info->makerName);
-    LoadPluginString(101, info->effectKey, sizeof info->effectKey);
-    LoadPluginString(103, info->effectName, sizeof info->effectName);
+    LoadPluginString(kStringMakerName, info->makerName, sizeof info->makerName);
+    LoadPluginString(kStringEffectKey, info->effectKey, sizeof info->effectKey);
+    LoadPluginString(kStringDisplayName, info->effectName, sizeof info->effectName);
     static const uint32_t kWords196[7] = {0, 0, 0, 0, 0x300, 0, 0};
     std::memcpy(info->words196, kWords196, sizeof kWords196);
     info->word248 = 0;

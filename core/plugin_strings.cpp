@@ -11,7 +11,7 @@ int32_t LoadPluginString(uint32_t id, char* buffer, int32_t size) {
 #ifdef _WIN32
     return LoadStringA(g_hInstance, id, buffer, size);
 #else
-    for (const PluginString* entry = kPluginStrings; entry->id != 0; ++entry) {
+    for (const PluginString* entry = kPluginEffect.strings; entry->id != 0; ++entry) {
         if (entry->id != id) continue;
         const size_t length = std::min(std::strlen(entry->text), static_cast<size_t>(size - 1));
         std::memcpy(buffer, entry->text, length);

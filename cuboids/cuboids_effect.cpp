@@ -18,6 +18,10 @@ constexpr const char* CuboidsString(int32_t id) {
 
 #undef CUBOIDS_STRING_CASE
 
+#define CUBOIDS_STRING_ENTRY(id, text) {id, text},
+const PluginString kStrings[] = {CUBOIDS_STRING_TABLE(CUBOIDS_STRING_ENTRY){0, nullptr}};
+#undef CUBOIDS_STRING_ENTRY
+
 void LoadPreset(uint8_t* record, int32_t index) {
     LoadCuboidsPreset(reinterpret_cast<CuboidsSettings*>(record), index);
 }
@@ -31,9 +35,9 @@ int32_t RenderFrame(const FrameSetup& frame) {
 const EffectDescriptor kCuboidsEffect = {
     "cuboids",
     EFFECT_PLUGIN_NAME,
-    CuboidsString(101),
-    CuboidsString(102),
-    CuboidsString(103),
+    CuboidsString(kStringEffectKey),
+    CuboidsString(kStringMakerName),
+    CuboidsString(kStringDisplayName),
     "Turns a grid of boxes over, the first picture on their fronts, the second on their backs",
     sizeof(CuboidsSettings),
     CuboidsFields,
@@ -42,4 +46,5 @@ const EffectDescriptor kCuboidsEffect = {
     CuboidsPresetName,
     LoadPreset,
     RenderFrame,
+    kStrings,
 };

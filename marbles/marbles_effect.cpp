@@ -18,6 +18,10 @@ constexpr const char* MarblesString(int32_t id) {
 
 #undef MARBLES_STRING_CASE
 
+#define MARBLES_STRING_ENTRY(id, text) {id, text},
+const PluginString kStrings[] = {MARBLES_STRING_TABLE(MARBLES_STRING_ENTRY){0, nullptr}};
+#undef MARBLES_STRING_ENTRY
+
 void LoadPreset(uint8_t* record, int32_t index) {
     LoadMarblesPreset(*reinterpret_cast<MarblesSettings*>(record), index);
 }
@@ -31,9 +35,9 @@ int32_t RenderFrame(const FrameSetup& frame) {
 const EffectDescriptor kMarblesEffect = {
     "marbles",
     EFFECT_PLUGIN_NAME,
-    MarblesString(101),
-    MarblesString(102),
-    MarblesString(103),
+    MarblesString(kStringEffectKey),
+    MarblesString(kStringMakerName),
+    MarblesString(kStringDisplayName),
     "Lets one picture fly away as shaded marbles while the other fades in behind them",
     sizeof(MarblesSettings),
     MarblesFields,
@@ -42,4 +46,5 @@ const EffectDescriptor kMarblesEffect = {
     MarblesPresetName,
     LoadPreset,
     RenderFrame,
+    kStrings,
 };

@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=ON -DFUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ --log-level=WARNING
-cmake --build build-sanitize -j"${JOBS:-2}" --target fuzz_cuboids fuzz_marbles
-for effect in cuboids marbles; do
+effects=$(cut -d' ' -f1 build-sanitize/effects.txt)  # the build's effect list
+targets=()
+for effect in $effects; do targets+=("fuzz_$effect"); done
+cmake --build build-sanitize -j"${JOBS:-2}" --target "${targets[@]}"
+for effect in $effects; do
   echo "== fuzz_$effect, $seconds s"
   bash tests/fuzz/run_fuzzer.sh "build-sanitize/tests/fuzz/fuzz_$effect" "tests/fuzz/corpus/$effect" \
     "$seconds" --keep

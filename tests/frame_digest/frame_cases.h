@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-enum class EffectKind { Cuboids, Marbles };
+#include "core/effect_descriptor.h"
+
 
 // What a correct plug-in must return and may write for a request.
 enum class FrameExpect {
@@ -30,11 +31,5 @@ struct FrameCase {
     FrameExpect expect;
 };
 
-// The plug-in's base file name ("morvak20", "morvak18").
-const char* EffectPluginName(EffectKind effect);
-
-// Byte size of the effect's settings record.
-size_t EffectSettingsSize(EffectKind effect);
-
 // The cases for one effect; defaults is the record the plug-in's vxDLLGetDefault wrote.
-std::vector<FrameCase> BuildFrameCases(EffectKind effect, const std::vector<uint8_t>& defaults);
+std::vector<FrameCase> BuildFrameCases(const EffectDescriptor& effect, const std::vector<uint8_t>& defaults);

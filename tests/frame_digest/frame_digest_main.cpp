@@ -19,6 +19,7 @@
 #include <io.h>
 #endif
 
+#include "core/effect_registry.h"
 #include "core/effect_request.h"
 #include "frame_cases.h"
 #include "plugin_library.h"
@@ -106,8 +107,8 @@ std::string HexBytes(const void* data, size_t size) {
 }
 
 // Prints the effect's names and default record, then one line per frame; false on any fault.
-bool DigestEffect(EffectKind effect, const std::string& folder) {
-    const char* name = EffectPluginName(effect);
+bool DigestEffect(const EffectDescriptor& effect, const std::string& folder) {
+    const char* name = effect.pluginName;
     PluginLibrary plugin;
     std::string error;
     if (!LoadPluginLibrary(PluginFilePath(folder, name), &plugin, &error)) {
@@ -121,7 +122,7 @@ bool DigestEffect(EffectKind effect, const std::string& folder) {
     std::printf("%s info returned=%d record=%s\n", name, static_cast<int>(infoReturned),
                 HexBytes(&info, sizeof info).c_str());
 
-    std::vector<uint8_t> defaults(EffectSettingsSize(effect), 0xAA);
+    std::vector<uint8_t> defaults(effect.settingsSize, 0xAA);
     const int32_t defaultReturned = plugin.getDefault(defaults.data());
     std::printf("%s defaults returned=%d record=%s\n", name, static_cast<int>(defaultReturned),
                 HexBytes(defaults.data(), defaults.size()).c_str());
@@ -160,8 +161,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     bool ok = true;
-    for (EffectKind effect : {EffectKind::Cuboids, EffectKind::Marbles}) {
-        ok = DigestEffect(effect, argv[1]) && ok;
+    for (const EffectDescriptor* effect : RegisteredEffects()) {
+        ok = DigestEffect(*effect, argv[1]) && ok;
     }
     std::fflush(stdout);
     return ok ? 0 : 1;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/effect_registry.h"
 #include "cuboids/cuboids_settings.h"
 #include "host_test_util.h"
 #include "marbles/marbles_settings.h"
@@ -60,9 +61,9 @@ TEST_P(SetEveryField, LandsAtItsOffset) {
     const RunResult run = RunHost(folder.path, {"render", "-e", c.plugin, "--set", c.assignment,
                                                 "--save-settings", "s.bin"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const size_t size = std::string(c.plugin) == "morvak20" ? sizeof(CuboidsSettings)
-                                                            : sizeof(MarblesSettings);
-    std::vector<uint8_t> expected = DefaultRecord(c.plugin, size);
+    const EffectDescriptor* effect = FindEffect(c.plugin);
+    ASSERT_NE(effect, nullptr) << c.plugin;
+    std::vector<uint8_t> expected = DefaultRecord(c.plugin, effect->settingsSize);
     std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<ptrdiff_t>(c.offset));
     EXPECT_EQ(ReadWholeFile(folder.Path("s.bin")), expected) << c.assignment;
 }

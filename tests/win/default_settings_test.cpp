@@ -1,6 +1,7 @@
 // vxDLLGetDefault writes the exact bytes of the default preset into the host's record and
 // nothing else.
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "plugin_fixture.h"
@@ -36,10 +37,30 @@ const Field kMarblesDefault[] = {
     {96, 4, 360},        {100, 4, 0x00FFFFFF}, {104, 4, 3000},
 };
 
-template <size_t count>
-std::vector<uint8_t> ExpectedRecord(size_t size, const Field (&fields)[count]) {
-    std::vector<uint8_t> bytes(size, kHostFill);
-    for (const Field& field : fields) {
+// Each plug-in's default record as its own literal reference, by effect key.
+struct ExpectedDefault {
+    const char* key;
+    size_t size;
+    const Field* fields;
+    size_t count;
+};
+const ExpectedDefault kDefaults[] = {
+    {"cuboids", 40, kCuboidsDefault, std::size(kCuboidsDefault)},
+    {"marbles", 108, kMarblesDefault, std::size(kMarblesDefault)},
+};
+
+std::vector<uint8_t> ExpectedRecord(const char* key) {
+    const ExpectedDefault* expected = nullptr;
+    for (const ExpectedDefault& entry : kDefaults) {
+        if (std::strcmp(entry.key, key) == 0) expected = &entry;
+    }
+    if (expected == nullptr) {
+        ADD_FAILURE() << "no literal default record for " << key;
+        return {};
+    }
+    std::vector<uint8_t> bytes(expected->size, kHostFill);
+    for (size_t i = 0; i < expected->count; ++i) {
+        const Field& field = expected->fields[i];
         for (int b = 0; b < field.width; ++b) bytes[field.offset + b] = static_cast<uint8_t>(field.value >> (8 * b));
     }
     return bytes;
@@ -52,9 +73,7 @@ using DefaultSettingsTest = LoadedPluginTest;
 TEST_P(DefaultSettingsTest, WritesTheDefaultPresetBytes) {
     const auto getDefault = Export<GetDefaultFunction>("vxDLLGetDefault");
     ASSERT_NE(getDefault, nullptr);
-    const bool cuboids = &facts() == &CuboidsFacts();
-    const std::vector<uint8_t> expected = cuboids ? ExpectedRecord(40, kCuboidsDefault)
-                                                  : ExpectedRecord(108, kMarblesDefault);
+    const std::vector<uint8_t> expected = ExpectedRecord(facts().key);
     ASSERT_EQ(expected.size(), facts().settingsSize);
     // Room past the record shows a write beyond its end.
     std::vector<uint8_t> record(expected.size() + 16, kHostFill);
@@ -71,4 +90,4 @@ TEST_P(DefaultSettingsTest, NullRecordIsIgnored) {
     EXPECT_EQ(getDefault(nullptr), 1);
 }
 
-INSTANTIATE_FOR_BOTH_PLUGINS(DefaultSettingsTest);
+INSTANTIATE_FOR_ALL_PLUGINS(DefaultSettingsTest);

@@ -2,6 +2,7 @@
 // and every byte it does not own left as the host supplied it.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/host_records.h"
 #include "plugin_fixture.h"
@@ -16,6 +17,20 @@ constexpr uint8_t kHostFill = 0xAA;
 uint32_t WordAt(const uint8_t* record, size_t offset) {
     return static_cast<uint32_t>(record[offset]) | static_cast<uint32_t>(record[offset + 1]) << 8 |
            static_cast<uint32_t>(record[offset + 2]) << 16 | static_cast<uint32_t>(record[offset + 3]) << 24;
+}
+
+// The word at offset 260 each plug-in reports (its record size plus 40), as a literal
+// reference by effect key.
+uint32_t ExpectedSettingsSpan(const char* key) {
+    const struct {
+        const char* key;
+        uint32_t span;
+    } kSpans[] = {{"cuboids", 80}, {"marbles", 148}};
+    for (const auto& entry : kSpans) {
+        if (std::strcmp(entry.key, key) == 0) return entry.span;
+    }
+    ADD_FAILURE() << "no literal settings span for " << key;
+    return 0;
 }
 
 }  // namespace
@@ -48,7 +63,7 @@ TEST_P(EffectInfoTest, FillsTheHostRecord) {
         uint32_t value;
     };
     const Word words[] = {{196, 0}, {200, 0}, {204, 0}, {208, 0}, {212, 768},
-                          {216, 0}, {220, 0}, {248, 0}, {256, 0}, {260, facts().infoSettingsSpan},
+                          {216, 0}, {220, 0}, {248, 0}, {256, 0}, {260, ExpectedSettingsSpan(facts().key)},
                           {264, 40}};
     for (const Word& word : words) EXPECT_EQ(WordAt(record, word.offset), word.value) << "offset " << word.offset;
 
@@ -83,27 +98,24 @@ TEST_P(EffectInfoTest, StringTableHoldsTheListedTexts) {
     EXPECT_EQ(LoadStringA(module_, lastId + 1, text, sizeof text), 0);
 }
 
-INSTANTIATE_FOR_BOTH_PLUGINS(EffectInfoTest);
+INSTANTIATE_FOR_ALL_PLUGINS(EffectInfoTest);
 
-// Both plug-ins loaded into one process each answer with their own names.
-TEST(EffectInfoBothLoadedTest, EachPluginReadsItsOwnStrings) {
-    const HMODULE cuboids = LoadLibraryA(PluginPath(CuboidsFacts()).c_str());
-    const HMODULE marbles = LoadLibraryA(PluginPath(MarblesFacts()).c_str());
-    ASSERT_NE(cuboids, nullptr);
-    ASSERT_NE(marbles, nullptr);
-    const auto cuboidsInfo = reinterpret_cast<GetEffInfoFunction>(
-        reinterpret_cast<void*>(GetProcAddress(cuboids, "vxDLLGetEffInfo")));
-    const auto marblesInfo = reinterpret_cast<GetEffInfoFunction>(
-        reinterpret_cast<void*>(GetProcAddress(marbles, "vxDLLGetEffInfo")));
-    ASSERT_NE(cuboidsInfo, nullptr);
-    ASSERT_NE(marblesInfo, nullptr);
-    EffectInfo first, second;
-    EXPECT_EQ(cuboidsInfo(&first), 1);
-    EXPECT_EQ(marblesInfo(&second), 1);
-    EXPECT_STREQ(first.effectKey, ExpectedText(CuboidsFacts(), 101));
-    EXPECT_STREQ(second.effectKey, ExpectedText(MarblesFacts(), 101));
-    EXPECT_STREQ(first.effectName, ExpectedText(CuboidsFacts(), 103));
-    EXPECT_STREQ(second.effectName, ExpectedText(MarblesFacts(), 103));
-    FreeLibrary(marbles);
-    FreeLibrary(cuboids);
+// All plug-ins loaded into one process each answer with their own names.
+TEST(EffectInfoAllLoadedTest, EachPluginReadsItsOwnStrings) {
+    std::vector<HMODULE> modules;
+    for (const PluginFacts& facts : AllPluginFacts()) {
+        modules.push_back(LoadLibraryA(PluginPath(facts).c_str()));
+        ASSERT_NE(modules.back(), nullptr) << facts.baseName;
+    }
+    for (size_t i = 0; i < modules.size(); ++i) {
+        const PluginFacts& facts = AllPluginFacts()[i];
+        const auto getEffInfo = reinterpret_cast<GetEffInfoFunction>(
+            reinterpret_cast<void*>(GetProcAddress(modules[i], "vxDLLGetEffInfo")));
+        ASSERT_NE(getEffInfo, nullptr) << facts.baseName;
+        EffectInfo info;
+        EXPECT_EQ(getEffInfo(&info), 1);
+        EXPECT_STREQ(info.effectKey, ExpectedText(facts, 101)) << facts.baseName;
+        EXPECT_STREQ(info.effectName, ExpectedText(facts, 103)) << facts.baseName;
+    }
+    for (size_t i = modules.size(); i-- > 0;) FreeLibrary(modules[i]);
 }

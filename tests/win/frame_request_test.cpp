@@ -58,4 +58,4 @@ TEST_P(FrameRequestTest, RequestWithoutSettingsIsDeclinedAndWritesNothing) {
     }
 }
 
-INSTANTIATE_FOR_BOTH_PLUGINS(FrameRequestTest);
+INSTANTIATE_FOR_ALL_PLUGINS(FrameRequestTest);

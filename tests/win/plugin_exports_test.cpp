@@ -19,4 +19,4 @@ TEST_P(PluginExportsTest, NamesAndOrdinalsGiveTheSameThreeFunctions) {
     }
 }
 
-INSTANTIATE_FOR_BOTH_PLUGINS(PluginExportsTest);
+INSTANTIATE_FOR_ALL_PLUGINS(PluginExportsTest);

@@ -2,21 +2,37 @@
 
 #include <cstdlib>
 
-#include "cuboids/cuboids_settings.h"
-#include "cuboids/cuboids_strings.h"
-#include "marbles/marbles_settings.h"
-#include "marbles/marbles_strings.h"
+#include <cstring>
 
-#define EXPECTED_STRING(id, text) {id, text},
+#include "core/effect_registry.h"
 
-const PluginFacts& CuboidsFacts() {
-    static const PluginFacts facts{"morvak20", {CUBOIDS_STRING_TABLE(EXPECTED_STRING)}, sizeof(CuboidsSettings), 80};
-    return facts;
+const std::vector<PluginFacts>& AllPluginFacts() {
+    static const std::vector<PluginFacts> all = [] {
+        std::vector<PluginFacts> facts;
+        for (const EffectDescriptor* effect : RegisteredEffects()) {
+            PluginFacts entry{effect->key, effect->pluginName, {}, effect->settingsSize};
+            for (const PluginString* s = effect->strings; s->id != 0; ++s) {
+                entry.strings.push_back({s->id, s->text});
+            }
+            facts.push_back(entry);
+        }
+        return facts;
+    }();
+    return all;
 }
 
-const PluginFacts& MarblesFacts() {
-    static const PluginFacts facts{"morvak18", {MARBLES_STRING_TABLE(EXPECTED_STRING)}, sizeof(MarblesSettings), 148};
-    return facts;
+const PluginFacts& FactsOf(const char* key) {
+    for (const PluginFacts& facts : AllPluginFacts()) {
+        if (std::strcmp(facts.key, key) == 0) return facts;
+    }
+    ADD_FAILURE() << "no effect " << key << " in the build";
+    std::abort();
+}
+
+std::vector<const PluginFacts*> AllPluginParams() {
+    std::vector<const PluginFacts*> params;
+    for (const PluginFacts& facts : AllPluginFacts()) params.push_back(&facts);
+    return params;
 }
 
 std::string PluginPath(const PluginFacts& facts) {

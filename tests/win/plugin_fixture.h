@@ -16,14 +16,19 @@ struct ExpectedString {
 };
 
 struct PluginFacts {
+    const char* key;                     // the effect's key ("cuboids")
     const char* baseName;                // file name without extension
     std::vector<ExpectedString> strings;  // the string table, from the effect's strings header
     uint32_t settingsSize;               // bytes of the settings record
-    uint32_t infoSettingsSpan;           // the EffectInfo word at offset 260
 };
 
-const PluginFacts& CuboidsFacts();
-const PluginFacts& MarblesFacts();
+// The facts of every effect of the build, from the effect registry.
+const std::vector<PluginFacts>& AllPluginFacts();
+
+// The facts of the effect with that key.
+const PluginFacts& FactsOf(const char* key);
+inline const PluginFacts& CuboidsFacts() { return FactsOf("cuboids"); }
+inline const PluginFacts& MarblesFacts() { return FactsOf("marbles"); }
 
 // PLUGIN_DIR/<baseName>.vfx (the extension must be given: without one LoadLibrary adds .dll).
 std::string PluginPath(const PluginFacts& facts);
@@ -50,7 +55,10 @@ protected:
 // Names the parameterised cases after the plug-in file.
 std::string PluginCaseName(const ::testing::TestParamInfo<const PluginFacts*>& info);
 
-// Instantiates a LoadedPluginTest-derived suite for both plug-ins.
-#define INSTANTIATE_FOR_BOTH_PLUGINS(Suite)                                                   \
-    INSTANTIATE_TEST_SUITE_P(Plugins, Suite, ::testing::Values(&CuboidsFacts(), &MarblesFacts()), \
+// The facts of every plug-in as test parameters.
+std::vector<const PluginFacts*> AllPluginParams();
+
+// Instantiates a LoadedPluginTest-derived suite for every plug-in.
+#define INSTANTIATE_FOR_ALL_PLUGINS(Suite)                                                 \
+    INSTANTIATE_TEST_SUITE_P(Plugins, Suite, ::testing::ValuesIn(AllPluginParams()), \
                              PluginCaseName)
