@@ -23,7 +23,13 @@ PLUGIN_EXPORT int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t ha
 // vfxhost where a plug-in has it.
 PLUGIN_EXPORT int32_t vxApplyEffectInBands(const EffectRequest* request, int32_t halfHeight,
                                            const FrameBands* bands);
+using ApplyInBandsFunction = decltype(&vxApplyEffectInBands);
 #endif
+
+// The exports' types, for hosts and tests that look them up in a loaded plug-in.
+using GetEffInfoFunction = decltype(&vxDLLGetEffInfo);
+using GetDefaultFunction = decltype(&vxDLLGetDefault);
+using ApplyEffectFunction = decltype(&vxDLLApplyEffect);
 
 // The plug-in's effect: its settings record, default preset and frame function.
 extern const EffectDescriptor& kPluginEffect;

@@ -63,6 +63,28 @@ std::string Seconds(double seconds) {
     return text;
 }
 
+// Fails when one frame of the clip would fill more than kMaxRepeatsOfAFrame output frames:
+// a jump in its time stamps, or a frame shown for long by the clip's stated rate.
+void CheckFrameDurations(const std::string& path, const std::vector<double>& times, double stated,
+                         double rate) {
+    constexpr char kAdvice[] = "; give the clip again with even time stamps";
+    const std::string most = std::to_string(kMaxRepeatsOfAFrame) + " output frames of one frame";
+    for (size_t i = 1; i < times.size(); ++i) {
+        const double gap = times[i] - times[i - 1];
+        if (gap * rate > kMaxRepeatsOfAFrame) {
+            Fail(path + " jumps " + Seconds(gap) + " from frame " + std::to_string(i - 1) + " to frame " +
+                 std::to_string(i) + " (at " + Seconds(times[i - 1]) + "): more than " + most + kAdvice);
+        }
+    }
+    // The last frame lasts as long as the one before it, or one frame at the stated rate.
+    const double last = times.size() > 1 ? times.back() - times[times.size() - 2] : 0;
+    if (last <= 0 && stated * rate > kMaxRepeatsOfAFrame) {
+        Fail(path + " holds " + std::to_string(times.size()) + (times.size() == 1 ? " frame" : " frames") +
+             " in " + Seconds(times.back()) + " and its stated frame rate shows the last for " +
+             Seconds(stated) + ": more than " + most + kAdvice);
+    }
+}
+
 }  // namespace
 
 ClipPlan PlanClip(const std::string& path, double rate, double stillSeconds) {
@@ -77,27 +99,18 @@ ClipPlan PlanClip(const std::string& path, double rate, double stillSeconds) {
     const std::vector<double> times = PacketTimes(reader);
     if (times.empty()) Fail("cannot read " + path + ": no frames in it");
     plan.sourceFrames = static_cast<int64_t>(times.size());
-    for (size_t i = 1; i < times.size(); ++i) {
-        plan.largestGap = std::max(plan.largestGap, times[i] - times[i - 1]);
-    }
     ClipClock clock;
     clock.rate = rate;
     clock.stated = StatedFrameSeconds(reader, rate);
     clock.hasNext = true;
+    CheckFrameDurations(path, times, clock.stated, rate);
     size_t shown = 0;
-    const int64_t limit = kMaxRepeatsOfAFrame * plan.sourceFrames;
-    while (plan.outputFrames <= limit && StepClipClock(clock, [&](double* time) {
+    while (StepClipClock(clock, [&](double* time) {
                if (++shown >= times.size()) return false;
                *time = times[shown];
                return true;
            })) {
         ++plan.outputFrames;
-    }
-    if (plan.outputFrames > limit) {
-        Fail(path + " holds " + std::to_string(plan.sourceFrames) + " frames but its time stamps span " +
-             Seconds(times.back()) + " (up to " + Seconds(plan.largestGap) +
-             " between two frames): more than " + std::to_string(kMaxRepeatsOfAFrame) +
-             " output frames of each; give the clip again with even time stamps");
     }
     return plan;
 }

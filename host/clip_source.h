@@ -54,16 +54,16 @@ bool StepClipClock(ClipClock& clock, Shift shift) {
 struct ClipPlan {
     int64_t sourceFrames = 0;  // frames in the file (1 for a picture)
     int64_t outputFrames = 0;  // frames at the output rate
-    double largestGap = 0;     // seconds between two source frames at the most
 };
 
-// Output frames a clip may give for each frame it holds: a longer clip has time stamps that
-// jump, and repeating its frames to fill the gaps would make a video of mostly one picture.
+// Output frames one frame of a clip may fill: a frame shown longer comes from time stamps that
+// jump, and repeating it to fill the gap would make a video of mostly one picture, however
+// many other frames the clip holds.
 constexpr int64_t kMaxRepeatsOfAFrame = 1000;
 
 // Reads the clip's packets (no decoding) and counts the frames it gives at rate; a picture
-// gives stillSeconds at rate. Fails when the clip holds no frames or its time stamps would
-// make more than kMaxRepeatsOfAFrame output frames of each.
+// gives stillSeconds at rate. Fails when the clip holds no frames or one of its frames would
+// fill more than kMaxRepeatsOfAFrame output frames.
 ClipPlan PlanClip(const std::string& path, double rate, double stillSeconds);
 
 struct ClipSource {

@@ -122,7 +122,8 @@ void ParseRate(const std::string& text, int32_t* num, int32_t* den) {
         *num = static_cast<int32_t>(std::lround(rate * 1000));
         *den = 1000;
     }
-    if (static_cast<double>(*num) / *den > 1000 || *num == 0) {
+    const double rate = static_cast<double>(*num) / *den;
+    if (rate > 1000 || rate < 0.001) {
         FailUsage("--fps: " + text + " is not within 0.001..1000");
     }
     const int32_t divisor = std::gcd(*num, *den);

@@ -9,13 +9,11 @@
 
 #include "core/effect_request.h"
 #include "core/frame_bands.h"
+#include "core/plugin.h"
 #include "host_error.h"
 #include "pool/frame_pool.h"
 
 namespace {
-
-using ApplyInBandsExport = int32_t (*)(const EffectRequest* request, int32_t halfHeight,
-                                       const FrameBands* bands);
 
 // Frames being rendered by this process right now.
 std::atomic<int32_t> g_framesInFlight{0};
@@ -40,7 +38,7 @@ int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, cons
     // Our own plug-ins render one frame on several threads when fewer frames than cores are in
     // flight; any other plug-in gets the editor's call.
     const auto inBands = plugin.handle != nullptr
-                             ? reinterpret_cast<ApplyInBandsExport>(
+                             ? reinterpret_cast<ApplyInBandsFunction>(
                                    dlsym(plugin.handle, "vxApplyEffectInBands"))
                              : nullptr;
     if (inBands == nullptr) return plugin.applyEffect(1, &request, halfHeight);

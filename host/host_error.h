@@ -2,6 +2,8 @@
 // one line and exits with the error's status (2 for a bad command line, 1 for everything else).
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -25,3 +27,12 @@ void Warn(const std::string& message);
 
 // "path: reason" with the reason taken from errno.
 std::string FileErrorText(const std::string& path);
+
+// Runs call with the process's stderr sent to a temporary file and returns what was written
+// there, for a library that prints its reasons itself (x264's "malloc ... failed") where the
+// host gives one line of its own. stderr is as before when it returns.
+std::string CaptureStderr(const std::function<void()>& call);
+
+// Held while stderr is captured; the stop by a signal takes it before its message, so that the
+// message is not lost in the capture.
+std::mutex& StderrLock();

@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <thread>
 
+#include "host_error.h"
 #include "pending_file.h"
 
 namespace {
@@ -23,6 +26,7 @@ void WaitForSignal(sigset_t signals) {
     while (sigwait(&signals, &signal) != 0) {
     }
     RemoveTemporaryFilesForExit();
+    StderrLock().lock();  // kept: stderr is the terminal's again and stays so
     // A progress bar may be on the line; the message takes its place.
     const char* clear = isatty(STDERR_FILENO) != 0 ? "\r\033[K" : "";
     std::fprintf(stderr, "%svfxhost: stopped by SIG%s; unfinished output removed\n", clear,
@@ -39,6 +43,12 @@ void StartInterruptWatch() {
     for (int signal : kWatched) {
         if (!StartedIgnored(signal)) sigaddset(&signals, signal);
     }
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread(WaitForSignal, signals).detach();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &signals, &before);
+    try {
+        std::thread(WaitForSignal, signals).detach();
+    } catch (const std::system_error& error) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        Fail(std::string("cannot start a thread: ") + error.code().message());
+    }
 }

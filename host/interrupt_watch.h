@@ -5,5 +5,6 @@
 
 // Blocks the signals in the calling thread, and so in every thread it starts afterwards, and
 // starts the thread that waits for them. Call first thing in main, before any other thread.
-// A signal the program was started with ignored (nohup) stays ignored.
+// A signal the program was started with ignored (nohup) stays ignored. Fails, with the signals
+// as they were, when the thread cannot be started.
 void StartInterruptWatch();

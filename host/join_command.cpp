@@ -112,6 +112,7 @@ int RunJoin(const CommandLine& line) {
     const auto start = std::chrono::steady_clock::now();
     if (line.inputs.size() != 2) FailUsage("join takes two clips or pictures (A B)");
     if (line.output.empty()) FailUsage("join needs an output: -o FILE");
+    ProtectInputs(line);
     const OutputKind kind = ChooseOutputKind(line.output, line.format, false);
     if (kind == OutputKind::Sheet || kind == OutputKind::Still) {
         FailUsage("join writes a video: give an .mp4, .gif or a PNG sequence name");

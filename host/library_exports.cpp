@@ -1,31 +1,44 @@
 #include "library_exports.h"
 
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
 // Sections larger than this are not read: no plug-in's symbol table comes near.
 constexpr uint64_t kMaxSectionBytes = 64u << 20;
 
-bool ReadAt(std::ifstream& file, uint64_t offset, void* into, uint64_t size) {
-    file.seekg(static_cast<std::streamoff>(offset));
-    file.read(static_cast<char*>(into), static_cast<std::streamsize>(size));
-    return static_cast<uint64_t>(file.gcount()) == size;
+bool ReadAt(int file, uint64_t offset, void* into, uint64_t size) {
+    auto* bytes = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t count = pread(file, bytes, size, static_cast<off_t>(offset));
+        if (count <= 0) return false;
+        bytes += count;
+        offset += static_cast<uint64_t>(count);
+        size -= static_cast<uint64_t>(count);
+    }
+    return true;
 }
 
-bool ReadSection(std::ifstream& file, uint64_t offset, uint64_t size, std::vector<char>* bytes) {
+bool ReadSection(int file, uint64_t offset, uint64_t size, std::vector<char>* bytes) {
     if (size > kMaxSectionBytes) return false;
     bytes->resize(size);
     return ReadAt(file, offset, bytes->data(), size);
 }
 
+template <typename Sym>
+unsigned char SymbolType(const Sym& symbol) {
+    return symbol.st_info & 0xf;  // ELF32_ST_TYPE and ELF64_ST_TYPE alike
+}
+
 template <typename Ehdr, typename Shdr, typename Sym>
-bool DefinesAll(std::ifstream& file, std::vector<std::string> names) {
+bool DefinesAll(int file, std::vector<std::string> names) {
     Ehdr header;
     if (!ReadAt(file, 0, &header, sizeof header) || header.e_type != ET_DYN ||
         header.e_shentsize != sizeof(Shdr) || header.e_shnum == 0) {
@@ -49,6 +62,11 @@ bool DefinesAll(std::ifstream& file, std::vector<std::string> names) {
             Sym symbol;
             std::memcpy(&symbol, symbols.data() + at, sizeof symbol);
             if (symbol.st_shndx == SHN_UNDEF || symbol.st_name >= text.size()) continue;
+            // A function, in a section of code: a variable of that name is no export to call.
+            if (SymbolType(symbol) != STT_FUNC || symbol.st_shndx >= sections.size() ||
+                (sections[symbol.st_shndx].sh_flags & SHF_EXECINSTR) == 0) {
+                continue;
+            }
             const std::string name(text.data() + symbol.st_name);
             names.erase(std::remove(names.begin(), names.end(), name), names.end());
         }
@@ -56,12 +74,11 @@ bool DefinesAll(std::ifstream& file, std::vector<std::string> names) {
     return names.empty();
 }
 
-}  // namespace
-
-bool ExportsAll(const std::string& path, const std::vector<std::string>& names) {
-    std::ifstream file(path, std::ios::binary);
+bool FileDefinesAll(int file, const std::vector<std::string>& names) {
+    struct stat status;
     unsigned char ident[EI_NIDENT];
-    if (!file || !ReadAt(file, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) {
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !ReadAt(file, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) {
         return false;
     }
     const uint16_t probe = 1;
@@ -70,4 +87,15 @@ bool ExportsAll(const std::string& path, const std::vector<std::string>& names) 
     if (ident[EI_CLASS] == ELFCLASS64) return DefinesAll<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(file, names);
     if (ident[EI_CLASS] == ELFCLASS32) return DefinesAll<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(file, names);
     return false;
+}
+
+}  // namespace
+
+bool ExportsAll(const std::string& path, const std::vector<std::string>& names) {
+    // Opened without waiting, so a pipe or device under a library's name is passed over at once.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) return false;
+    const bool found = FileDefinesAll(file, names);
+    close(file);
+    return found;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
-// True when the file is an ELF shared object of this machine's byte order whose dynamic symbol
-// table defines every one of names. False for anything else, unreadable or malformed.
+// True when the file is a regular file, an ELF shared object of this machine's byte order whose
+// dynamic symbol table defines every one of names as a function in a section of code. False
+// for anything else, unreadable or malformed; never waits on a pipe or device.
 bool ExportsAll(const std::string& path, const std::vector<std::string>& names);

@@ -11,9 +11,9 @@
 #include "interrupt_watch.h"
 
 int main(int argc, char** argv) {
-    StartInterruptWatch();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
+        StartInterruptWatch();
         const CommandLine line = ParseCommandLine(arguments);
         SetFfmpegLogging(line.verbose);
         if (line.command == "help") {

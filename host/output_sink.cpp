@@ -1,6 +1,7 @@
 #include "output_sink.h"
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -19,19 +20,39 @@ bool EndsWith(const std::string& text, const std::string& tail) {
     return true;
 }
 
-// Position and length of the "%d" or "%0Nd" field in pattern, and its width; false if none.
-bool FindNumberField(const std::string& pattern, size_t* at, size_t* length, int* width) {
+// A frame number field of a sequence's name: "%d" or "%0Nd".
+struct NumberField {
+    size_t at, length;
+    int width;
+};
+
+// Every "%d" or "%0Nd" field in pattern; a width beyond kMaxNumberWidth counts as one more.
+std::vector<NumberField> NumberFields(const std::string& pattern) {
+    std::vector<NumberField> fields;
     for (size_t i = pattern.find('%'); i != std::string::npos; i = pattern.find('%', i + 1)) {
         size_t j = i + 1;
         while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) ++j;
-        if (j < pattern.size() && pattern[j] == 'd' && j - i <= 4) {
-            *at = i;
-            *length = j - i + 1;
-            *width = j > i + 1 ? std::stoi(pattern.substr(i + 1, j - i - 1)) : 0;
-            return true;
+        if (j < pattern.size() && pattern[j] == 'd') {
+            int width = 0;
+            for (size_t k = i + 1; k < j; ++k) {
+                width = std::min(10 * width + (pattern[k] - '0'), kMaxNumberWidth + 1);
+            }
+            fields.push_back(NumberField{i, j - i + 1, width});
         }
     }
-    return false;
+    return fields;
+}
+
+// Fails unless a sequence's name has at most one number field, of a width a file name holds.
+void CheckNumberFields(const std::string& pattern) {
+    const std::vector<NumberField> fields = NumberFields(pattern);
+    if (fields.size() > 1) {
+        FailUsage("-o " + pattern + ": more than one frame number field; give one (%04d)");
+    }
+    if (!fields.empty() && fields[0].width > kMaxNumberWidth) {
+        FailUsage("-o " + pattern + ": the frame number field is wider than " +
+                  std::to_string(kMaxNumberWidth) + " digits");
+    }
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -41,7 +62,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 OutputKind ChooseOutputKind(const std::string& path, const std::string& format, bool single) {
-    if (format == "sequence") return OutputKind::Sequence;
+    if (format == "sequence") {
+        CheckNumberFields(path);
+        return OutputKind::Sequence;
+    }
     if (format == "gif") return OutputKind::Gif;
     if (format == "mp4") return OutputKind::Mp4;
     if (format == "sheet") return OutputKind::Sheet;
@@ -49,12 +73,13 @@ OutputKind ChooseOutputKind(const std::string& path, const std::string& format, 
     if (!format.empty()) {
         FailUsage("--format: unknown format '" + format + "' (sequence, gif, mp4, sheet, png)");
     }
-    size_t at, length;
-    int width;
     if (EndsWith(path, ".gif")) return OutputKind::Gif;
     if (EndsWith(path, ".mp4")) return OutputKind::Mp4;
     if (EndsWith(path, ".png")) {
-        if (FindNumberField(path, &at, &length, &width)) return OutputKind::Sequence;
+        if (!NumberFields(path).empty()) {
+            CheckNumberFields(path);
+            return OutputKind::Sequence;
+        }
         return single ? OutputKind::Still : OutputKind::Sheet;
     }
     FailUsage("cannot tell the output format from '" + path +
@@ -62,12 +87,13 @@ OutputKind ChooseOutputKind(const std::string& path, const std::string& format, 
 }
 
 std::string SequenceFrameName(const std::string& pattern, int64_t index) {
-    size_t at, length;
+    const std::vector<NumberField> fields = NumberFields(pattern);
     int width = 4;
     std::string before = pattern, after;
-    if (FindNumberField(pattern, &at, &length, &width)) {
-        before = pattern.substr(0, at);
-        after = pattern.substr(at + length);
+    if (!fields.empty()) {
+        before = pattern.substr(0, fields[0].at);
+        after = pattern.substr(fields[0].at + fields[0].length);
+        width = fields[0].width;
     } else {
         const size_t dot = pattern.rfind('.');
         const size_t slash = pattern.rfind('/');
@@ -124,7 +150,7 @@ void WriteOutputFrame(OutputSink& sink, const Frame& frame, float progress) {
     switch (sink.kind) {
         case OutputKind::Sequence:
             if (sink.written > 0) sink.files.emplace_back(SequenceFrameName(sink.path, sink.written));
-            WritePendingFile(sink.files.back(), EncodePng(frame));
+            WritePendingFile(sink.files.back(), EncodePng(sink.png, frame));
             break;
         case OutputKind::Gif:
         case OutputKind::Mp4:
@@ -155,6 +181,6 @@ void FinishOutputSink(OutputSink& sink) {
         case OutputKind::Still:
             break;
     }
-    for (PendingFile& file : sink.files) CommitPendingFile(file);
+    CommitPendingFiles(sink.files);
     sink.encodeSeconds += SecondsSince(start);
 }

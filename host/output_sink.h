@@ -10,14 +10,19 @@
 #include "contact_sheet.h"
 #include "frame.h"
 #include "pending_file.h"
+#include "png_encoder.h"
 #include "video_encoder.h"
 
 enum class OutputKind { Sequence, Gif, Mp4, Sheet, Still };
 
 // The kind asked for by --format (sequence, gif, mp4, sheet, png), or else by the name: ".gif",
 // ".mp4", ".png" with a frame number field ("%d", "%04d") is a sequence, any other ".png" a
-// contact sheet, or a single frame when single is set.
+// contact sheet, or a single frame when single is set. A sequence's name may hold one field, at
+// most kMaxNumberWidth digits wide.
 OutputKind ChooseOutputKind(const std::string& path, const std::string& format, bool single);
+
+// The widest frame number field a sequence's name may have ("%0100d").
+constexpr int kMaxNumberWidth = 100;
 
 // The name of frame index of a sequence: the pattern's "%d" or "%0Nd" field replaced by the
 // number, or "_NNNN" put before the extension when the pattern has no field.
@@ -28,6 +33,7 @@ struct OutputSink {
     std::string path;
     std::vector<PendingFile> files;
     VideoEncoder video;
+    PngEncoder png;  // a sequence's frames
     SheetLayout sheetLayout{};
     Frame sheet;
     int64_t written = 0;

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,12 +44,21 @@ std::string ProgramFolder() {
     return path.substr(0, path.rfind('/'));
 }
 
+bool RegularFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The regular files named *.so in folder (a pipe or device of that name is passed over: opening
+// it would wait).
 std::vector<std::string> LibrariesIn(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return names;
     while (const dirent* entry = readdir(dir)) {
-        if (EndsWith(entry->d_name, ".so")) names.push_back(entry->d_name);
+        if (EndsWith(entry->d_name, ".so") && RegularFile(folder + "/" + entry->d_name)) {
+            names.push_back(entry->d_name);
+        }
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -55,6 +66,44 @@ std::vector<std::string> LibrariesIn(const std::string& folder) {
 }
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// True when address lies in a loaded segment mapped for execution.
+bool InCode(const void* address) {
+    struct Query {
+        uintptr_t address;
+        bool found;
+    } query{reinterpret_cast<uintptr_t>(address), false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            Query* query = static_cast<Query*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0 &&
+                    query->address >= start && query->address - start < segment.p_memsz) {
+                    query->found = true;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &query);
+    return query.found;
+}
+
+// The export of that name when it is a function in the library's code, else null: a variable
+// of that name would be called as code.
+void* FunctionExport(void* handle, const char* name) {
+    void* address = dlsym(handle, name);
+    Dl_info info;
+    void* entry = nullptr;
+    if (address == nullptr || dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0 ||
+        entry == nullptr ||
+        (static_cast<const ElfW(Sym)*>(entry)->st_info & 0xf) != STT_FUNC || !InCode(address)) {
+        return nullptr;
+    }
+    return address;
+}
 
 }  // namespace
 
@@ -70,14 +119,17 @@ bool TryOpenPluginLibrary(const std::string& path, PluginLibrary* library, std::
         *reason = dlerror();
         return false;
     }
-    library->getEffInfo = reinterpret_cast<GetEffInfoExport>(dlsym(library->handle, kGetEffInfoName));
-    library->getDefault = reinterpret_cast<GetDefaultExport>(dlsym(library->handle, kGetDefaultName));
+    library->getEffInfo =
+        reinterpret_cast<GetEffInfoExport>(FunctionExport(library->handle, kGetEffInfoName));
+    library->getDefault =
+        reinterpret_cast<GetDefaultExport>(FunctionExport(library->handle, kGetDefaultName));
     library->applyEffect =
-        reinterpret_cast<ApplyEffectExport>(dlsym(library->handle, kApplyEffectName));
+        reinterpret_cast<ApplyEffectExport>(FunctionExport(library->handle, kApplyEffectName));
     if (library->getEffInfo == nullptr || library->getDefault == nullptr ||
         library->applyEffect == nullptr) {
         ClosePluginLibrary(*library);
-        *reason = "it lacks an export (needs vxDLLGetEffInfo, vxDLLGetDefault, vxDLLApplyEffect)";
+        *reason = "it lacks an exported function (needs vxDLLGetEffInfo, vxDLLGetDefault, "
+                  "vxDLLApplyEffect)";
         return false;
     }
     return true;
@@ -87,6 +139,7 @@ bool TryOpenPluginLibrary(const std::string& path, PluginLibrary* library, std::
 
 PluginLibrary OpenPluginLibrary(const std::string& path) {
     if (!FileExists(path)) Fail("plug-in " + FileErrorText(path));
+    if (!RegularFile(path)) Fail("cannot load plug-in " + path + ": not a regular file");
     PluginLibrary library;
     std::string reason;
     if (!TryOpenPluginLibrary(path, &library, &reason)) {

@@ -10,43 +10,55 @@ extern "C" {
 
 namespace {
 
-struct PngCodec {
-    ~PngCodec() {
-        av_packet_free(&packet);
-        av_frame_free(&picture);
-        avcodec_free_context(&codec);
-    }
-    AVCodecContext* codec = nullptr;
-    AVFrame* picture = nullptr;
-    AVPacket* packet = nullptr;
-};
-
 [[noreturn]] void FailPng(const std::string& reason) { Fail("PNG encoding failed: " + reason); }
+
+void ClosePngEncoder(PngEncoder& encoder) {
+    av_packet_free(&encoder.packet);
+    av_frame_free(&encoder.picture);
+    avcodec_free_context(&encoder.codec);
+}
+
+void OpenPngEncoder(PngEncoder& encoder, int32_t width, int32_t height) {
+    ClosePngEncoder(encoder);
+    const AVCodec* png = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    if (png == nullptr) FailPng("this FFmpeg has no png encoder");
+    encoder.codec = avcodec_alloc_context3(png);
+    encoder.picture = av_frame_alloc();
+    encoder.packet = av_packet_alloc();
+    if (encoder.codec == nullptr || encoder.picture == nullptr || encoder.packet == nullptr) {
+        FailPng("out of memory");
+    }
+    encoder.codec->width = width;
+    encoder.codec->height = height;
+    encoder.codec->pix_fmt = AV_PIX_FMT_RGB24;
+    encoder.codec->time_base = AVRational{1, 25};
+    const int opened = avcodec_open2(encoder.codec, png, nullptr);
+    if (opened < 0) {
+        ClosePngEncoder(encoder);
+        FailPng(AvErrorText(opened));
+    }
+    AVFrame* picture = encoder.picture;
+    picture->width = width;
+    picture->height = height;
+    picture->format = AV_PIX_FMT_RGB24;
+    const int allocated = av_frame_get_buffer(picture, 0);
+    if (allocated < 0) {
+        ClosePngEncoder(encoder);
+        FailPng(AvErrorText(allocated));
+    }
+}
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const Frame& frame) {
-    const AVCodec* png = avcodec_find_encoder(AV_CODEC_ID_PNG);
-    if (png == nullptr) FailPng("this FFmpeg has no png encoder");
-    PngCodec state;
-    state.codec = avcodec_alloc_context3(png);
-    state.picture = av_frame_alloc();
-    state.packet = av_packet_alloc();
-    if (state.codec == nullptr || state.picture == nullptr || state.packet == nullptr) {
-        FailPng("out of memory");
-    }
-    state.codec->width = frame.width;
-    state.codec->height = frame.height;
-    state.codec->pix_fmt = AV_PIX_FMT_RGB24;
-    state.codec->time_base = AVRational{1, 25};
-    int result = avcodec_open2(state.codec, png, nullptr);
-    if (result < 0) FailPng(AvErrorText(result));
+PngEncoder::~PngEncoder() { ClosePngEncoder(*this); }
 
-    AVFrame* picture = state.picture;
-    picture->width = frame.width;
-    picture->height = frame.height;
-    picture->format = AV_PIX_FMT_RGB24;
-    result = av_frame_get_buffer(picture, 0);
+std::vector<uint8_t> EncodePng(PngEncoder& encoder, const Frame& frame) {
+    if (encoder.codec == nullptr || encoder.codec->width != frame.width ||
+        encoder.codec->height != frame.height) {
+        OpenPngEncoder(encoder, frame.width, frame.height);
+    }
+    AVFrame* picture = encoder.picture;
+    int result = av_frame_make_writable(picture);
     if (result < 0) FailPng(AvErrorText(result));
     // Blue-green-red bottom-up rows to red-green-blue top-down rows: a byte shuffle.
     for (int32_t t = 0; t < frame.height; ++t) {
@@ -58,14 +70,20 @@ std::vector<uint8_t> EncodePng(const Frame& frame) {
             target[3 * x + 2] = source[3 * x];
         }
     }
-    result = avcodec_send_frame(state.codec, picture);
-    if (result >= 0) result = avcodec_send_frame(state.codec, nullptr);
+    // The png encoder gives each frame's packet as soon as it has the frame.
+    result = avcodec_send_frame(encoder.codec, picture);
     if (result < 0) FailPng(AvErrorText(result));
     std::vector<uint8_t> bytes;
-    while ((result = avcodec_receive_packet(state.codec, state.packet)) == 0) {
-        bytes.insert(bytes.end(), state.packet->data, state.packet->data + state.packet->size);
-        av_packet_unref(state.packet);
+    while ((result = avcodec_receive_packet(encoder.codec, encoder.packet)) == 0) {
+        bytes.insert(bytes.end(), encoder.packet->data, encoder.packet->data + encoder.packet->size);
+        av_packet_unref(encoder.packet);
     }
-    if (result != AVERROR_EOF) FailPng(AvErrorText(result));
+    if (result != AVERROR(EAGAIN)) FailPng(AvErrorText(result));
+    if (bytes.empty()) FailPng("the encoder gave no picture");
     return bytes;
+}
+
+std::vector<uint8_t> EncodePng(const Frame& frame) {
+    PngEncoder encoder;
+    return EncodePng(encoder, frame);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <system_error>
 
 #include "commands.h"
 #include "host_error.h"
@@ -50,6 +51,7 @@ int RunRender(const CommandLine& line) {
     if (line.inputs.size() != 0 && line.inputs.size() != 2) {
         FailUsage("render takes two pictures (FROM TO) or none");
     }
+    ProtectInputs(line);
     LoadedEffect effect;
     LoadEffect(effect, line.effect, line);
     if (line.output.empty()) {
@@ -97,8 +99,14 @@ int RunRender(const CommandLine& line) {
 
     std::shared_ptr<const Frame> from, to;
     if (line.inputs.empty()) {
-        // The two pictures are drawn side by side.
-        std::future<Frame> shapes = std::async(std::launch::async, SampleShapes, width, height);
+        // The two pictures are drawn side by side, or one after the other when no thread
+        // can be started.
+        std::future<Frame> shapes;
+        try {
+            shapes = std::async(std::launch::async, SampleShapes, width, height);
+        } catch (const std::system_error&) {
+            shapes = std::async(std::launch::deferred, SampleShapes, width, height);
+        }
         from = std::make_shared<const Frame>(SampleSunset(width, height));
         to = std::make_shared<const Frame>(shapes.get());
     } else {

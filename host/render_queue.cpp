@@ -1,13 +1,30 @@
 #include "render_queue.h"
 
 #include <chrono>
+#include <system_error>
 
 #include "host_error.h"
 
 RenderQueue::RenderQueue(const PluginLibrary& plugin, const FrameGeometry& geometry,
                          const std::vector<uint8_t>& settings, int32_t threads)
     : plugin_(plugin), geometry_(geometry) {
-    for (int32_t i = 0; i < threads; ++i) workers_.emplace_back(&RenderQueue::Work, this, settings);
+    // Under a memory limit the system may start fewer threads than asked: the frames are the
+    // same on any number, so the run goes on with those it got.
+    std::string reason;
+    for (int32_t i = 0; i < threads && reason.empty(); ++i) {
+        try {
+            workers_.emplace_back(&RenderQueue::Work, this, settings);
+        } catch (const std::system_error& error) {
+            reason = error.code().message();
+        } catch (const std::bad_alloc&) {
+            reason = "out of memory";
+        }
+    }
+    if (workers_.empty()) Fail("cannot start a render thread: " + reason);
+    if (!reason.empty()) {
+        Warn("only " + std::to_string(workers_.size()) + " of " + std::to_string(threads) +
+             " render threads could be started (" + reason + ")");
+    }
 }
 
 RenderQueue::~RenderQueue() {

@@ -4,8 +4,13 @@
 
 #include "host_error.h"
 
+void ProtectInputs(const CommandLine& line) {
+    for (const std::string& input : line.inputs) ProtectInputFile(input);
+}
+
 void LoadEffect(LoadedEffect& effect, const std::string& nameOrPath, const CommandLine& line) {
     effect.plugin = FindPlugin(nameOrPath, line.pluginFolder);
+    ProtectInputFile(effect.plugin.path);
     effect.info = QueryEffectInfo(effect.plugin);
     effect.identity = IdentifyEffect(effect.info, effect.plugin.path);
     effect.settings = BuildSettings(effect.plugin, effect.identity, line.settings);

@@ -26,7 +26,12 @@ struct LoadedEffect {
     std::vector<uint8_t> settings;
 };
 
-// Opens the plug-in, identifies it and builds (and saves, if asked) the settings record.
+// Keeps every output of the run from replacing one of the pictures or clips it reads.
+void ProtectInputs(const CommandLine& line);
+
+// Opens the plug-in, identifies it and builds (and saves, if asked) the settings record; no
+// output may replace the plug-in. The record read with --settings is read whole before any
+// output is written, so --save-settings may store the edited record under the same name.
 void LoadEffect(LoadedEffect& effect, const std::string& nameOrPath, const CommandLine& line);
 
 // The geometry of frames of width x height from the options; fails when the rectangle does

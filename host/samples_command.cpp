@@ -11,11 +11,11 @@ int RunSamples(const CommandLine& line) {
     const int32_t height = line.height > 0 ? line.height : 360;
     // Both files are opened before either is written and named only when both are complete,
     // so a second name that cannot be written leaves no first picture behind.
-    PendingFile sunset(line.inputs[0]);
-    PendingFile shapes(line.inputs[1]);
-    WritePendingFile(sunset, EncodePng(SampleSunset(width, height)));
-    WritePendingFile(shapes, EncodePng(SampleShapes(width, height)));
-    CommitPendingFile(sunset);
-    CommitPendingFile(shapes);
+    std::vector<PendingFile> files;
+    files.emplace_back(line.inputs[0]);
+    files.emplace_back(line.inputs[1]);
+    WritePendingFile(files[0], EncodePng(SampleSunset(width, height)));
+    WritePendingFile(files[1], EncodePng(SampleShapes(width, height)));
+    CommitPendingFiles(files);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "video_encoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <iterator>
 
@@ -12,6 +13,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -35,6 +37,18 @@ constexpr char kGifMapFilter[] =
 
 void Check(const VideoEncoder& encoder, int result) {
     if (result < 0) FailVideo(encoder, AvErrorText(result));
+}
+
+// The last line a library printed, without its "x264 [error]: " prefix, else FFmpeg's text
+// for the error code.
+std::string LibraryReason(const std::string& said, int code) {
+    std::string line = said.substr(0, said.find_last_not_of("\r\n") + 1);
+    line = line.substr(line.find_last_of('\n') + 1);
+    const size_t prefix = line.find("]: ");
+    if (prefix != std::string::npos && line.compare(0, 5, "x264 ") == 0) {
+        line = "x264: " + line.substr(prefix + 3);
+    }
+    return line.empty() ? AvErrorText(code) : line;
 }
 
 void WritePackets(VideoEncoder& encoder) {
@@ -165,7 +179,12 @@ void OpenCodec(VideoEncoder& encoder, const VideoSettings& settings) {
     if (encoder.muxer->oformat->flags & AVFMT_GLOBALHEADER) {
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    Check(encoder, avcodec_open2(context, codec, nullptr));
+    // x264 prints why it cannot start (a failed allocation) itself: that line becomes the
+    // reason of the host's own, rather than FFmpeg's "Generic error in an external library".
+    int opened = 0;
+    const std::string said = CaptureStderr([&] { opened = avcodec_open2(context, codec, nullptr); });
+    if (av_log_get_level() >= AV_LOG_WARNING) std::fputs(said.c_str(), stderr);
+    if (opened < 0) FailVideo(encoder, LibraryReason(said, opened));
 }
 
 }  // namespace
@@ -182,6 +201,7 @@ VideoEncoder::~VideoEncoder() {
     av_packet_free(&packet);
     av_frame_free(&filtered);
     av_frame_free(&picture);
+    av_frame_free(&padded);
     avcodec_free_context(&codec);
     if (muxer != nullptr) {
         if (muxer->pb != nullptr) avio_closep(&muxer->pb);
@@ -207,10 +227,11 @@ void OpenVideoEncoder(VideoEncoder& encoder, VideoFormat format, const std::stri
     OpenCodec(encoder, settings);
     encoder.stream = avformat_new_stream(encoder.muxer, nullptr);
     encoder.picture = av_frame_alloc();
+    encoder.padded = av_frame_alloc();
     encoder.filtered = av_frame_alloc();
     encoder.packet = av_packet_alloc();
-    if (encoder.stream == nullptr || encoder.picture == nullptr || encoder.filtered == nullptr ||
-        encoder.packet == nullptr) {
+    if (encoder.stream == nullptr || encoder.picture == nullptr || encoder.padded == nullptr ||
+        encoder.filtered == nullptr || encoder.packet == nullptr) {
         FailVideo(encoder, "out of memory");
     }
     encoder.stream->time_base = encoder.codec->time_base;
@@ -222,6 +243,12 @@ void OpenVideoEncoder(VideoEncoder& encoder, VideoFormat format, const std::stri
     picture->height = settings.height;
     picture->format = gif ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
     Check(encoder, av_frame_get_buffer(picture, 0));
+    if (!gif) {
+        encoder.padded->width = settings.width;
+        encoder.padded->height = settings.height;
+        encoder.padded->format = AV_PIX_FMT_BGR24;
+        Check(encoder, av_frame_get_buffer(encoder.padded, 0));
+    }
     if (gif) {
         OpenPaletteFilter(encoder, settings);
     } else {
@@ -263,10 +290,14 @@ void EncodeVideoFrame(VideoEncoder& encoder, const Frame& frame) {
         if (encoder.pass > 0) DrainFilter(encoder);
         return;
     }
-    // The last stored row with a negative stride reads the bottom-up frame top row first.
-    const uint8_t* source[4] = {PictureRow(frame, 0), nullptr, nullptr, nullptr};
-    const int sourceStride[4] = {-frame.stride, 0, 0, 0};
-    sws_scale(encoder.scaler, source, sourceStride, 0, frame.height, picture->data,
+    // The converter reads whole vectors, up to 16 bytes past a row's last pixel: it is given
+    // the frame in a buffer with FFmpeg's padding, top row first.
+    AVFrame* padded = encoder.padded;
+    for (int32_t t = 0; t < frame.height; ++t) {
+        std::copy(PictureRow(frame, t), PictureRow(frame, t) + 3 * frame.width,
+                  padded->data[0] + static_cast<ptrdiff_t>(t) * padded->linesize[0]);
+    }
+    sws_scale(encoder.scaler, padded->data, padded->linesize, 0, frame.height, picture->data,
               picture->linesize);
     SendToCodec(encoder, picture);
 }

@@ -40,6 +40,8 @@ struct VideoEncoder {
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVFrame* picture = nullptr;
+    AVFrame* padded = nullptr;  // MP4: the frame in FFmpeg's own buffer, which the converter may
+                                // read past the last pixel of
     AVFrame* filtered = nullptr;
     AVPacket* packet = nullptr;
     AVFilterGraph* graph = nullptr;

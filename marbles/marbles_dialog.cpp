@@ -189,14 +189,14 @@ INT_PTR MarblesCommand(HWND dialog, int32_t id, int32_t notification) {
         return TRUE;
     }
     if (id == IDC_RESET_DEFAULTS) {
-        LoadMarblesPreset(settings, kMarblesDefaultPreset);
+        LoadMarblesPreset(&settings, kMarblesDefaultPreset);
         RefreshAndRedraw(dialog);
         return FALSE;
     }
     if (id == IDC_PRESET_LIST) {
         if (notification != CBN_SELCHANGE) return FALSE;
         const LRESULT index = SendDlgItemMessageA(dialog, IDC_PRESET_LIST, CB_GETCURSEL, 0, 0);
-        LoadMarblesPreset(settings, static_cast<int32_t>(index));
+        LoadMarblesPreset(&settings, static_cast<int32_t>(index));
         RefreshAndRedraw(dialog);
         return FALSE;
     }

@@ -23,7 +23,7 @@ const PluginString kStrings[] = {MARBLES_STRING_TABLE(MARBLES_STRING_ENTRY){0, n
 #undef MARBLES_STRING_ENTRY
 
 void LoadPreset(uint8_t* record, int32_t index) {
-    LoadMarblesPreset(*reinterpret_cast<MarblesSettings*>(record), index);
+    LoadMarblesPreset(reinterpret_cast<MarblesSettings*>(record), index);
 }
 
 int32_t RenderFrame(const FrameSetup& frame) {

@@ -23,7 +23,9 @@ int32_t PresetIndex(int32_t index) { return index < 1 || index >= kMarblesPreset
 
 }  // namespace
 
-void LoadMarblesPreset(MarblesSettings& settings, int32_t index) {
+void LoadMarblesPreset(MarblesSettings* record, int32_t index) {
+    if (record == nullptr) return;
+    MarblesSettings& settings = *record;
     const MarblesPreset& preset = kMarblesPresets[PresetIndex(index)];
     settings.size = 0.03f;
     settings.colorHue = 2.0f;

@@ -84,7 +84,8 @@ constexpr int32_t kMarblesPresetCount = 5;
 constexpr int32_t kMarblesDefaultPreset = 0;  // "Tub Sample"
 
 // Overwrites every field but the padding with preset index; indices outside 1..4 load preset 0.
-void LoadMarblesPreset(MarblesSettings& settings, int32_t index);
+// Null is ignored.
+void LoadMarblesPreset(MarblesSettings* settings, int32_t index);
 
 // String table id of preset index's name (index 0 is 105, index 1 is 104, 2..4 are 106..108).
 int32_t MarblesPresetStringId(int32_t index);

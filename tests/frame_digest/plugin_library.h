@@ -5,11 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/host_records.h"
-
-using GetEffInfoFunction = int32_t (*)(EffectInfo* info);
-using GetDefaultFunction = int32_t (*)(void* settings);
-using ApplyEffectFunction = int32_t (*)(int32_t action, void* request, int32_t halfHeight);
+#include "core/plugin.h"
 
 struct PluginLibrary {
     void* handle;

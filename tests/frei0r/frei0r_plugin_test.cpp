@@ -68,7 +68,7 @@ RecordEdit CuboidsPreset(int32_t index) {
     return [index](void* r) { LoadCuboidsPreset(static_cast<CuboidsSettings*>(r), index); };
 }
 RecordEdit MarblesPreset(int32_t index) {
-    return [index](void* r) { LoadMarblesPreset(*static_cast<MarblesSettings*>(r), index); };
+    return [index](void* r) { LoadMarblesPreset(static_cast<MarblesSettings*>(r), index); };
 }
 RecordEdit Cuboids(std::function<void(CuboidsSettings&)> edit) {
     return [edit](void* r) { edit(*static_cast<CuboidsSettings*>(r)); };

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "'2.5' is not a whole number"},
         ErrorCase{"noEquals", {"render", "--set", "columns", "-o", "o.gif"}, 2, "expected FIELD=VALUE"},
         ErrorCase{"badOptionValue", {"render", "--fps", "fast", "-o", "o.gif"}, 2, "--fps: 'fast'"},
+        ErrorCase{"rateBelowRange", {"render", "--fps", "1/1000000", "-o", "o.mp4"}, 2,
+                  "--fps: 1/1000000 is not within 0.001..1000"},
         ErrorCase{"unknownOption", {"render", "--colour", "-o", "o.gif"}, 2, "unknown option --colour"},
         ErrorCase{"optionOfAnotherCommand", {"render", "--overlap", "1", "-o", "o.gif"}, 2,
                   "--overlap does not apply to render"},
@@ -95,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"framesBeyondMemory", {"render", "--size", "8000x8000", "-o", "f%d.png"}, 1,
                   "8000x8000 frames take 184 MB each and a run holds at least 1282 MB, more than the 1024 MB",
                   1L << 30},
+        // x264 that cannot allocate its frames: its own reason, in the host's one line.
+        ErrorCase{"x264OutOfMemory", {"render", "--size", "1920x1080", "-n", "3", "-j", "1", "-o", "o.mp4"}, 1,
+                  "cannot write o.mp4: x264: malloc of size ", 100L << 20},
         // The first picture is not left behind when the second cannot be written.
         ErrorCase{"samplesSecondUnwritable", {"samples", "first.png", "nodir/second.png"}, 1,
                   "cannot write nodir/second.png"},

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "core/host_records.h"
 #include "core/effect_request.h"
@@ -62,9 +65,12 @@ RunningHost StartHost(const std::string& folder, const std::vector<std::string>&
             setrlimit(RLIMIT_FSIZE, &limit);
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
         }
-        if (limits.dataBytes > 0) {
-            const rlimit limit{static_cast<rlim_t>(limits.dataBytes), static_cast<rlim_t>(limits.dataBytes)};
-            setrlimit(RLIMIT_DATA, &limit);
+        const std::pair<int, long> memoryLimits[] = {
+            {RLIMIT_DATA, limits.dataBytes}, {RLIMIT_AS, limits.addressBytes}, {RLIMIT_STACK, limits.stackBytes}};
+        for (const auto& [resource, bytes] : memoryLimits) {
+            if (bytes <= 0) continue;
+            const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            setrlimit(resource, &limit);
         }
         execv(argv[0], argv.data());
         _exit(127);
@@ -82,6 +88,25 @@ RunResult WaitHost(const RunningHost& host) {
     std::remove(host.outPath.c_str());
     std::remove(host.errPath.c_str());
     return result;
+}
+
+TimedRunResult WaitHostWithin(const RunningHost& host, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool timedOut = false;
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(host.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid != 0) {
+            break;  // ended (and left for WaitHost to collect)
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(host.pid, SIGKILL);
+            timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return TimedRunResult{WaitHost(host), timedOut};
 }
 
 RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
@@ -207,7 +232,7 @@ std::vector<uint8_t> EncodeJpeg(const Frame& frame) {
 }
 
 void WriteClip(const std::string& path, int32_t width, int32_t height, int32_t count,
-               int32_t timeScale, const std::vector<int64_t>& stamps) {
+               int32_t timeScale, const std::vector<int64_t>& stamps, int64_t lastDuration) {
     av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* muxer = nullptr;
     avformat_alloc_output_context2(&muxer, nullptr, "mp4", path.c_str());
@@ -237,7 +262,7 @@ void WriteClip(const std::string& path, int32_t width, int32_t height, int32_t c
     AVPacket* packet = av_packet_alloc();
     auto drain = [&] {
         while (avcodec_receive_packet(context, packet) == 0) {
-            if (packet->duration == 0) packet->duration = 1;  // the last frame lasts too
+            if (packet->duration == 0) packet->duration = lastDuration;  // the last frame lasts too
             av_packet_rescale_ts(packet, context->time_base, stream->time_base);
             packet->stream_index = stream->index;
             av_interleaved_write_frame(muxer, packet);

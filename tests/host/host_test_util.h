@@ -34,8 +34,10 @@ struct RunningHost {
 
 // Resource limits for the program; 0 leaves one as it is.
 struct HostLimits {
-    long fileBytes = 0;  // the size of every file it writes, as a full disk would
-    long dataBytes = 0;  // its memory (RLIMIT_DATA)
+    long fileBytes = 0;     // the size of every file it writes, as a full disk would
+    long dataBytes = 0;     // its memory (RLIMIT_DATA)
+    long addressBytes = 0;  // its address space (RLIMIT_AS, as ulimit -v sets)
+    long stackBytes = 0;    // its stack, and so the stack each thread it starts reserves
 };
 
 // Starts vfxhost (or another build of it: program).
@@ -44,6 +46,13 @@ RunningHost StartHost(const std::string& folder, const std::vector<std::string>&
 
 // Waits for the program to end.
 RunResult WaitHost(const RunningHost& host);
+
+// Waits at most seconds for the program to end, then kills it: a hang gives status -1 and
+// timedOut, rather than a test that never ends.
+struct TimedRunResult : RunResult {
+    bool timedOut;
+};
+TimedRunResult WaitHostWithin(const RunningHost& host, int seconds);
 
 // Runs vfxhost with the arguments in folder (its working directory).
 RunResult RunHost(const std::string& folder, const std::vector<std::string>& arguments,
@@ -88,8 +97,10 @@ std::vector<uint8_t> EncodeJpeg(const Frame& frame);
 
 // An H.264 MP4 clip of count pattern frames of width x height, frame i stamped
 // stamps[i] in units of 1/timeScale seconds; stamps empty: one frame every 1/timeScale s.
+// Frames the encoder gives no duration last lastDuration units (which sets the stated rate of
+// a clip of one frame).
 void WriteClip(const std::string& path, int32_t width, int32_t height, int32_t count,
-               int32_t timeScale, const std::vector<int64_t>& stamps = {});
+               int32_t timeScale, const std::vector<int64_t>& stamps = {}, int64_t lastDuration = 1);
 
 // Pixel (x, t) with t counted from the top, as {blue, green, red}.
 const uint8_t* PixelFromTop(const Frame& frame, int32_t x, int32_t t);

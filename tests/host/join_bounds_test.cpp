@@ -18,7 +18,9 @@ struct JoinErrorCase {
 void PrintTo(const JoinErrorCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 // gap.mp4: three frames ten hours apart (stamps in seconds); a.mp4 and b.mp4: 30 frames at 25
-// a second, long.mp4 40.
+// a second, long.mp4 40; longGap.mp4: 300 frames at 25 a second with a jump of an hour after
+// the 150th (fewer output frames than 1000 for each frame it holds, but one gap of 90000);
+// still.mp4: one frame that its stated rate shows for 100 s.
 class JoinRefuses : public ::testing::TestWithParam<JoinErrorCase> {
   protected:
     static void SetUpTestSuite() {
@@ -27,6 +29,10 @@ class JoinRefuses : public ::testing::TestWithParam<JoinErrorCase> {
         WriteClip(folder_->Path("a.mp4"), 64, 48, 30, 25);
         WriteClip(folder_->Path("b.mp4"), 64, 48, 30, 25);
         WriteClip(folder_->Path("long.mp4"), 64, 48, 40, 25);
+        std::vector<int64_t> stamps;
+        for (int64_t i = 0; i < 300; ++i) stamps.push_back(i < 150 ? i : i + 3600 * 25);
+        WriteClip(folder_->Path("longGap.mp4"), 64, 48, 300, 25, stamps);
+        WriteClip(folder_->Path("still.mp4"), 64, 48, 1, 1, {}, 100);
     }
     static void TearDownTestSuite() { delete folder_; }
     static ScratchFolder* folder_;
@@ -37,7 +43,8 @@ TEST_P(JoinRefuses, AtOnceWithOneLineAndNothingWritten) {
     const JoinErrorCase& c = GetParam();
     const std::vector<std::string> before = folder_->Files();
     const auto start = std::chrono::steady_clock::now();
-    const RunResult run = RunHost(folder_->path, c.arguments);
+    const TimedRunResult run = WaitHostWithin(StartHost(folder_->path, c.arguments), 30);
+    EXPECT_FALSE(run.timedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err.rfind("vfxhost: ", 0), 0u) << run.err;
@@ -48,7 +55,9 @@ TEST_P(JoinRefuses, AtOnceWithOneLineAndNothingWritten) {
 }
 
 constexpr char kGap[] =
-    "gap.mp4 holds 3 frames but its time stamps span 72000 s (up to 36000 s between two frames)";
+    "gap.mp4 jumps 36000 s from frame 0 to frame 1 (at 0 s): more than 1000 output frames of one frame; "
+    "give the clip again with even time stamps\n";
+constexpr char kLongGap[] = "longGap.mp4 jumps 3600 s from frame 149 to frame 150 (at 6 s): more than 1000";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoinRefuses,
@@ -58,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Its own rate (3 frames in 20 hours) is no output rate: b.mp4's is taken.
         JoinErrorCase{"gapWithoutRate", {"join", "gap.mp4", "b.mp4", "-o", "o.mp4"}, kGap},
         JoinErrorCase{"gapSecond", {"join", "a.mp4", "gap.mp4", "-o", "o.mp4"}, kGap},
+        // A gap is a gap however many frames the clip holds besides.
+        JoinErrorCase{"gapInALongClip", {"join", "longGap.mp4", "b.mp4", "-o", "o.mp4"}, kLongGap},
+        JoinErrorCase{"gapInALongSecondClip", {"join", "a.mp4", "longGap.mp4", "-o", "o.gif"}, kLongGap},
+        JoinErrorCase{"oneFrameStatedLong", {"join", "still.mp4", "b.mp4", "--overlap-frames", "1", "-o", "o.mp4"},
+                      "still.mp4 holds 1 frame in 0 s and its stated frame rate shows the last for 100 s: more "
+                      "than 1000 output frames of one frame"},
         JoinErrorCase{"firstTooShort", {"join", "a.mp4", "b.mp4", "--overlap-frames", "31", "-o", "o.mp4"},
                       "a.mp4 is shorter (30 frames) than the overlap (31 frames)"},
         JoinErrorCase{"secondTooShort", {"join", "long.mp4", "b.mp4", "--fps", "50", "--overlap", "1.3", "-o",

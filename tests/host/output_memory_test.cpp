@@ -1,6 +1,7 @@
 // Outputs hold no more frames than the render has in flight: a GIF's peak resident size does
-// not grow with its length (its palette is gathered in a pass of its own), a contact sheet
-// holds the sheet, not its frames besides, and a thread count far beyond the cores is capped.
+// not grow with its length (its palette is gathered in a pass of its own), nor does a PNG
+// sequence's, a contact sheet holds the sheet, not its frames besides, and a thread count far
+// beyond the cores is capped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,23 @@ TEST(OutputMemory, ContactSheetHoldsTheSheetOnly) {
     };
     const long sheets = 7 * (sheetKilobytes(25) - sheetKilobytes(1)) / 2;
     EXPECT_LT(many, few + sheets + 8 * kFrameKilobytes) << few;
+}
+
+// A PNG sequence of small frames: the program does not grow with the number of frames (an
+// encoder opened for each frame grew it by tens of kilobytes a frame, 2000 frames by 110 MB).
+TEST(OutputMemory, SequenceIndependentOfLength) {
+    if (kHostUnderAddressSanitizer) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
+    ScratchFolder folder;
+    auto peak = [&](const std::string& pattern, int frames) {
+        const RunResult run = RunHost(folder.path, {"render", "-e", ProbePlugin(), "--size", "16x16", "-n",
+                                                    std::to_string(frames), "-j", "2", "-o", pattern});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.peakKilobytes;
+    };
+    const long few = peak("a%05d.png", 200);
+    const long many = peak("b%05d.png", 2000);
+    EXPECT_EQ(folder.Files().size(), 2200u);
+    EXPECT_LT(many, few + 16 * 1024) << few;
 }
 
 // 256 threads on a few cores: capped at four a core with a warning, so the frames in flight

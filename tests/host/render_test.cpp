@@ -35,7 +35,7 @@ std::vector<uint8_t> PresetRecord(const std::string& plugin, int32_t preset) {
     }
     MarblesSettings record;
     std::memset(&record, 0, sizeof record);
-    LoadMarblesPreset(record, preset);
+    LoadMarblesPreset(&record, preset);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
     return std::vector<uint8_t>(bytes, bytes + sizeof record);
 }

@@ -132,7 +132,7 @@ TEST(SettingsRecord, PresetThenFieldsAndRawRoundTrip) {
     ASSERT_EQ(run.status, 0) << run.err;
     MarblesSettings expected;
     std::memcpy(&expected, start.data(), sizeof expected);
-    LoadMarblesPreset(expected, 4);
+    LoadMarblesPreset(&expected, 4);
     expected.shadeGloss = 9;
     const std::vector<uint8_t> saved = ReadWholeFile(folder.Path("s.bin"));
     ASSERT_EQ(saved.size(), sizeof expected);

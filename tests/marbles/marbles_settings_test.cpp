@@ -55,10 +55,10 @@ TEST(MarblesPresetTest, PresetsDifferOnlyInTheirSevenFields) {
         {1, 1, 1, -180, 180, 180, 0x3ECCCCCD, 108},
     };
     MarblesSettings tub = FilledRecord<MarblesSettings>(0x77);
-    LoadMarblesPreset(tub, 0);
+    LoadMarblesPreset(&tub, 0);
     for (int32_t index = 0; index < kMarblesPresetCount; ++index) {
         MarblesSettings s = FilledRecord<MarblesSettings>(0x77);
-        LoadMarblesPreset(s, index);
+        LoadMarblesPreset(&s, index);
         const Row& r = rows[index];
         EXPECT_EQ(s.viewerToSurface, r.viewerToSurface) << index;
         EXPECT_EQ(s.motion, r.motion) << index;
@@ -84,10 +84,10 @@ TEST(MarblesPresetTest, PresetsDifferOnlyInTheirSevenFields) {
 
 TEST(MarblesPresetTest, IndicesOutsideTheTableLoadTubSample) {
     MarblesSettings tub = FilledRecord<MarblesSettings>(0);
-    LoadMarblesPreset(tub, 0);
+    LoadMarblesPreset(&tub, 0);
     for (int32_t index : {-1, 5, 7, INT32_MAX}) {
         MarblesSettings s = FilledRecord<MarblesSettings>(0);
-        LoadMarblesPreset(s, index);
+        LoadMarblesPreset(&s, index);
         EXPECT_EQ(std::memcmp(&s, &tub, sizeof s), 0) << index;
         EXPECT_EQ(MarblesPresetStringId(index), 105);
     }

@@ -74,6 +74,6 @@ inline FrameSetup MakeFrameSetup(TestFrames& frames, float progress, MarblesSett
 inline MarblesSettings Preset(int32_t index) {
     MarblesSettings settings;
     std::memset(&settings, 0, sizeof settings);
-    LoadMarblesPreset(settings, index);
+    LoadMarblesPreset(&settings, index);
     return settings;
 }

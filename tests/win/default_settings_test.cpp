@@ -4,11 +4,11 @@
 #include <iterator>
 #include <vector>
 
+#include "core/plugin.h"
 #include "plugin_fixture.h"
 
 namespace {
 
-using GetDefaultFunction = int32_t (*)(void* settings);
 
 constexpr uint8_t kHostFill = 0xAA;
 

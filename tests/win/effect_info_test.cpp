@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/host_records.h"
+#include "core/plugin.h"
 #include "plugin_fixture.h"
 
 namespace {
 
-using GetEffInfoFunction = int32_t (*)(void* info);
 
 constexpr size_t kEffectInfoSize = 268;
 constexpr uint8_t kHostFill = 0xAA;
@@ -42,7 +41,7 @@ TEST_P(EffectInfoTest, FillsTheHostRecord) {
     ASSERT_NE(getEffInfo, nullptr);
     uint8_t record[kEffectInfoSize];
     std::memset(record, kHostFill, sizeof record);
-    EXPECT_EQ(getEffInfo(record), 1);
+    EXPECT_EQ(getEffInfo(reinterpret_cast<EffectInfo*>(record)), 1);
 
     // Each text is cut to its field width less one and always terminated.
     struct TextField {

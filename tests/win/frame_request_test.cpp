@@ -3,12 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/host_records.h"
+#include "core/plugin.h"
 #include "plugin_fixture.h"
 
 namespace {
 
-using ApplyEffectFunction = int32_t (*)(int32_t action, void* request, int32_t halfHeight);
 
 }  // namespace
 

@@ -31,23 +31,6 @@ void ExpectSameRecord(const MarblesSettings& actual, const MarblesSettings& expe
     ExpectSameWords(actual, expected, kFieldNames);
 }
 
-// The fields in which the presets differ, in preset index order.
-struct PresetValues {
-    uint8_t viewerToSurface;
-    int32_t motion;
-    uint8_t distanceOutIn;
-    int32_t relRotateX, relRotateY, relRotateZ;
-    uint32_t timeMoveBits;
-};
-
-const PresetValues kPresets[kMarblesPresetCount] = {
-    {0, 1, 1, 0, 0, 180, 0x3ECCCCCD},       // Tub Sample
-    {0, 0, 1, 180, 0, -180, 0x3ECCCCCD},    // Board Sample
-    {0, 1, 0, 0, 0, 0, 0x3ECCCCCD},         // Bump Sample
-    {0, 2, 0, 0, 0, 0, 0x3E800000},         // Random Sample
-    {1, 1, 1, -180, 180, 180, 0x3ECCCCCD},  // Tub Sample 2
-};
-
 const char* const kPresetNames[kMarblesPresetCount] = {"Tub Sample", "Board Sample", "Bump Sample",
                                                        "Random Sample", "Tub Sample 2"};
 
@@ -55,30 +38,7 @@ const char* const kPresetNames[kMarblesPresetCount] = {"Tub Sample", "Board Samp
 MarblesSettings PresetRecord(int32_t index) {
     MarblesSettings record;
     std::memset(&record, 0xAB, sizeof record);
-    const PresetValues& p = kPresets[index];
-    record.size = FloatFromBits(0x3CF5C28F);
-    record.colorHue = 2.0f;
-    record.transpStart = 0.0f;
-    record.transpEnd = FloatFromBits(0x3F266666);
-    record.shadeImpact = 1.0f;
-    record.shadeGloss = 3;
-    record.viewerToSurface = p.viewerToSurface;
-    record.motion = p.motion;
-    record.distanceOutIn = p.distanceOutIn;
-    record.relRotateX = p.relRotateX;
-    record.relRotateY = p.relRotateY;
-    record.relRotateZ = p.relRotateZ;
-    record.timeXFade = FloatFromBits(0x3E0F5C29);
-    record.timeStatic = FloatFromBits(0x3E4CCCCD);
-    record.timeMove = FloatFromBits(p.timeMoveBits);
-    record.lightMode = LightRotation;
-    record.lightPos1 = Vector3{10.0f, 10.0f, 10.0f};
-    record.lightPos2 = Vector3{0.0f, 0.0f, 0.0f};
-    record.lightRotateX = 0;
-    record.lightRotateY = 0;
-    record.lightRotateZ = 360;
-    record.lightColour = 0x00FFFFFF;
-    record.eyeDistance = 3000;
+    LoadMarblesPreset(&record, index);
     return record;
 }
 
