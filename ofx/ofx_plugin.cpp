@@ -12,6 +12,9 @@
 #include "core/effect_registry.h"
 #include "ofx_actions.h"
 #include "ofx_suites.h"
+#ifdef OFX_FRAME_POOL
+#include "pool/frame_pool.h"
+#endif
 
 OfxSuites g_ofx = {};
 
@@ -42,6 +45,13 @@ OfxStatus Dispatch(const EffectDescriptor& effect, const char* action, const voi
                    OfxPropertySetHandle inArgs, OfxPropertySetHandle outArgs) {
     const std::string name = action != nullptr ? action : "";
     if (name == kOfxActionLoad) return FetchSuites() ? kOfxStatOK : kOfxStatErrMissingHostFeature;
+#ifdef OFX_FRAME_POOL
+    // The pool's workers end before the host may unload the binary.
+    if (name == kOfxActionUnload) {
+        StopFramePool();
+        return kOfxStatOK;
+    }
+#endif
     if (g_ofx.props == nullptr) return kOfxStatFailed;  // not loaded
     OfxImageEffectHandle effectHandle =
         static_cast<OfxImageEffectHandle>(const_cast<void*>(handle));

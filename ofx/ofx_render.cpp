@@ -10,6 +10,9 @@
 #include "ofx_image.h"
 #include "ofx_param_access.h"
 #include "ofx_suites.h"
+#ifdef OFX_FRAME_POOL
+#include "pool/frame_pool.h"
+#endif
 
 namespace {
 
@@ -111,7 +114,15 @@ OfxStatus RenderEffect(const EffectDescriptor& effect, OfxImageEffectHandle inst
         MakeEffectRequest(&header, frames[0].bits.get(), frames[1].bits.get(),
                           frames[2].bits.get(), settings.data(), progress,
                           {0, 0, width, height}, 0);
-    if (RenderEffectRequest(effect.renderFrame, &request, 0) == 0) return kOfxStatFailed;
+#ifdef OFX_FRAME_POOL
+    // The host renders one frame at a time here (frame threading is off): its bands go on the
+    // process's frame pool, with the same bytes as one band.
+    const FrameBands bands = FramePoolBands();
+    const int32_t drawn = RenderEffectRequestInBands(effect.renderFrame, &request, 0, &bands);
+#else
+    const int32_t drawn = RenderEffectRequest(effect.renderFrame, &request, 0);
+#endif
+    if (drawn == 0) return kOfxStatFailed;
     WriteImage(frames[0], {window[0], window[1], window[2], window[3]}, output.image);
     return kOfxStatOK;
 }
