@@ -143,18 +143,17 @@ std::unique_ptr<CLI::App> BuildParser(CommandLine& line) {
         "Exit status: 0 done, 1 a file or frame failed, 2 a bad command line, 128 + N stopped by\n"
         "signal N (130 for Ctrl-C); unfinished output is removed.");
     for (const CommandSpec& command : kCommands) {
-        app->add_subcommand(command.name, command.help)->group("commands")->fallthrough()->add_option("inputs", line.inputs);
+        CLI::App* sub = app->add_subcommand(command.name, command.help)->group("commands")->fallthrough();
+        sub->add_option("inputs", line.inputs);
     }
     app->add_subcommand("help", "This text.")->group("commands");
 
-    CLI::App& options = *app;
-    const auto group = [&options](GroupIndex index) { options.option_defaults()->group(kGroups[index].title); };
+    const auto group = [&app](GroupIndex index) { app->option_defaults()->group(kGroups[index].title); };
     // An option whose text store checks and keeps, under the option's name.
     using Store = std::function<void(const std::string& name, const std::string& text)>;
-    const auto valued = [](CLI::App& group, const std::string& names, const char* type, const char* help,
-                           const Store& store) {
+    const auto valued = [&app](const std::string& names, const char* type, const char* help, const Store& store) {
         const std::string name = names.substr(names.rfind("--") + 2);
-        return group.add_option_function<std::string>(
+        return app->add_option_function<std::string>(
             names, [name, store](const std::string& text) { store(name, text); }, help)->type_name(type);
     };
     const auto whole = [](int32_t* target, int32_t low, int32_t high) -> Store {
@@ -168,78 +167,81 @@ std::unique_ptr<CLI::App> BuildParser(CommandLine& line) {
     };
 
     group(kSettingsGroup);
-    options.add_option("--settings", line.settings.file,
-                        "start from a record saved earlier (the raw bytes the editor stores)")->type_name("FILE");
-    options.add_option("-p,--preset", line.settings.preset, "load preset P, by index or name")->type_name("P");
-    options.add_option("-s,--set", line.settings.sets,
-                        "set one field (repeatable), e.g. columns=8 direction=DOUT lightPos1.x=-5;\n"
-                        "values outside the dialog's range are used with a warning")
-        ->type_name("FIELD=VALUE")->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    options.add_option("--save-settings", line.settings.save, "store the final record")->type_name("FILE");
-    options.add_option("--plugins", line.pluginFolder, "look for plug-ins in DIR first")->type_name("DIR");
+    app->add_option("--settings", line.settings.file,
+                    "start from a record saved earlier (the raw bytes the editor stores)")->type_name("FILE");
+    app->add_option("-p,--preset", line.settings.preset, "load preset P, by index or name")->type_name("P");
+    app->add_option("-s,--set", line.settings.sets,
+                    "set one field (repeatable), e.g. columns=8 direction=DOUT lightPos1.x=-5;\n"
+                    "values outside the dialog's range are used with a warning")
+        ->type_name("FIELD=VALUE")
+        ->expected(1)
+        ->allow_extra_args(false)  // one word each time: the next is an input
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app->add_option("--save-settings", line.settings.save, "store the final record")->type_name("FILE");
+    app->add_option("--plugins", line.pluginFolder, "look for plug-ins in DIR first")->type_name("DIR");
 
     group(kPicturesGroup);
-    valued(options, "--size", "WxH", "frame size (default: the first picture's, else 640x360)",
+    valued("--size", "WxH", "frame size (default: the first picture's, else 640x360)",
            [&line](const std::string&, const std::string& text) { ParseSize(text, &line.width, &line.height); });
-    options.add_flag("-v,--verbose", line.verbose, "FFmpeg's warnings");
+    app->add_flag("-v,--verbose", line.verbose, "FFmpeg's warnings");
 
     group(kRunGroup);
-    options.add_option("-e,--effect", line.effect, "the effect (default cuboids)")->type_name("PLUGIN");
-    options.add_option("-o,--output", line.output,
-                   ".gif, .mp4, .png (a contact sheet), or a name with %04d for a PNG\n"
-                   "sequence; --format overrides the name")->type_name("FILE");
-    options.add_option("--format", line.format, "sequence, gif, mp4, sheet or png")->type_name("KIND");
-    options.add_flag("--scale", line.scale,
-                 "scale pictures and clips of another size to the frame size\n"
-                 "(otherwise a size mismatch is an error)");
-    valued(options, "--rect", "X,Y,W,H",
+    app->add_option("-e,--effect", line.effect, "the effect (default cuboids)")->type_name("PLUGIN");
+    app->add_option("-o,--output", line.output,
+                    ".gif, .mp4, .png (a contact sheet), or a name with %04d for a PNG\n"
+                    "sequence; --format overrides the name")->type_name("FILE");
+    app->add_option("--format", line.format, "sequence, gif, mp4, sheet or png")->type_name("KIND");
+    app->add_flag("--scale", line.scale,
+                  "scale pictures and clips of another size to the frame size\n"
+                  "(otherwise a size mismatch is an error)");
+    valued("--rect", "X,Y,W,H",
            "the request's rectangle: X first column, Y first stored row counted\n"
            "from the bottom (default: the whole frame; the rest stays black)",
            [&line](const std::string&, const std::string& text) {
                line.rect = ParseRect(text);
                line.rectGiven = true;
            });
-    options.add_flag("--half-height", line.halfHeight, "set the request's halfHeight: each stored row stands for two");
+    app->add_flag("--half-height", line.halfHeight, "set the request's halfHeight: each stored row stands for two");
     // A flag that may carry a value (--fields=bff); a flag alone reads as "true".
-    valued(options, "--fields", "[=tff|bff]", "interlaced: each frame from two fields rendered at half height\n"
+    valued("--fields", "[=tff|bff]", "interlaced: each frame from two fields rendered at half height\n"
                                 "with their own progress, woven; top field first unless bff",
            [&line](const std::string&, const std::string& text) {
                if (text == "true" || text == "tff") line.fields = FieldOrder::TopFirst;
                else if (text == "bff") line.fields = FieldOrder::BottomFirst;
                else FailUsage("--fields: '" + text + "' is neither tff (top field first) nor bff");
            })->expected(0);
-    valued(options, "--fps", "R", "frame rate, e.g. 25, 29.97, 30000/1001 (default 25; join: A's)",
+    valued("--fps", "R", "frame rate, e.g. 25, 29.97, 30000/1001 (default 25; join: A's)",
            [&line](const std::string&, const std::string& text) {
                ParseRate(text, &line.rateNum, &line.rateDen);
                line.rateGiven = true;
            });
-    valued(options, "--crf", "N", "MP4 quality (default 18)", whole(&line.crf, 0, 51));
-    options.add_option("--speed", line.speed, "x264 preset (default medium)")
+    valued("--crf", "N", "MP4 quality (default 18)", whole(&line.crf, 0, 51));
+    app->add_option("--speed", line.speed, "x264 preset (default medium)")
         ->type_name("NAME")
         ->check(CLI::IsMember({"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow",
                                "slower", "veryslow", "placebo"}));
-    valued(options, "-j,--threads", "N", "render threads (default: one per core; at most four a core)",
+    valued("-j,--threads", "N", "render threads (default: one per core; at most four a core)",
            whole(&line.threads, 1, 256));
-    options.add_flag("--timing", line.timing, "print how long rendering and encoding took");
-    options.add_flag("-q,--quiet", line.quiet, "no progress bar");
+    app->add_flag("--timing", line.timing, "print how long rendering and encoding took");
+    app->add_flag("-q,--quiet", line.quiet, "no progress bar");
 
     group(kRenderGroup);
-    valued(options, "-n,--frames", "N", "number of frames (default duration x fps, a sheet 9)",
+    valued("-n,--frames", "N", "number of frames (default duration x fps, a sheet 9)",
            whole(&line.frames, 1, 1000000));
-    valued(options, "-d,--duration", "S", "length in seconds (default 2)",
+    valued("-d,--duration", "S", "length in seconds (default 2)",
            number(&line.duration, 0, 36000, &line.durationGiven));
-    valued(options, "--at", "P", "one frame at progress P (to a .png)",
+    valued("--at", "P", "one frame at progress P (to a .png)",
            [&line](const std::string& name, const std::string& text) {
                line.at = static_cast<float>(ParseNumber(name, text, -1e6, 1e6));
                line.atGiven = true;
            });
-    valued(options, "--sheet-columns", "N", "tiles a row of a contact sheet", whole(&line.sheetColumns, 1, 1000));
+    valued("--sheet-columns", "N", "tiles a row of a contact sheet", whole(&line.sheetColumns, 1, 1000));
 
     group(kJoinGroup);
-    valued(options, "--overlap", "S", "seconds of the transition (default 1)",
+    valued("--overlap", "S", "seconds of the transition (default 1)",
            number(&line.overlap, 0.001, 36000, &line.overlapGiven));
-    valued(options, "--overlap-frames", "N", "frames of the transition", whole(&line.overlapFrames, 1, 1000000));
-    valued(options, "--still", "S", "seconds a picture stands for (default 3)", number(&line.still, 0, 36000, nullptr));
+    valued("--overlap-frames", "N", "frames of the transition", whole(&line.overlapFrames, 1, 1000000));
+    valued("--still", "S", "seconds a picture stands for (default 3)", number(&line.still, 0, 36000, nullptr));
     return app;
 }
 
