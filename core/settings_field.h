@@ -38,6 +38,7 @@ struct SettingsField {
     bool showsValue;       // the dialog's number box shows the stored value, not the position
     const char* valueNames;         // Choice: space-separated names of the values; else null
     const char* const* valueLabels; // Choice: the dialog's caption of each value; else null
+    const char* note;      // what the value means and its unit, for tooltips; null: the label says it
 };
 
 struct FieldTable {

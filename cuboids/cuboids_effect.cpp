@@ -38,7 +38,7 @@ const EffectDescriptor kCuboidsEffect = {
     CuboidsString(kStringEffectKey),
     CuboidsString(kStringMakerName),
     CuboidsString(kStringDisplayName),
-    "Turns a grid of boxes over, the first picture on their fronts, the second on their backs",
+    "Boxes turn over from one picture to the other",
     sizeof(CuboidsSettings),
     CuboidsFields,
     kCuboidsPresetCount,

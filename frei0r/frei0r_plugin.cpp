@@ -48,10 +48,7 @@ FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
     ParamDescription param;
     if (info == nullptr || !DescribeParam(kEffect, index, &param)) return;
     info->name = param.name;
-    info->explanation = param.field != nullptr ? param.field->label
-                        : param.kind == ParamKind::Progress
-                            ? "Progress of the transition, 0 to 1 (animate it)"
-                            : "A preset by name, or custom for the settings below";
+    info->explanation = param.explanation;
     switch (param.type) {
         case ParamType::Bool: info->type = F0R_PARAM_BOOL; break;
         case ParamType::Double: info->type = F0R_PARAM_DOUBLE; break;
@@ -79,13 +76,13 @@ FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t para
     GetParam(kEffect, static_cast<Instance*>(instance)->params, index, param);
 }
 
-FREI0R_EXPORT void f0r_update2(f0r_instance_t instance, double /*time*/, const uint32_t* in1,
+FREI0R_EXPORT void f0r_update2(f0r_instance_t instance, double time, const uint32_t* in1,
                                const uint32_t* in2, const uint32_t* /*in3*/, uint32_t* out) {
     Instance* self = static_cast<Instance*>(instance);
     if (self == nullptr || in1 == nullptr || in2 == nullptr || out == nullptr) return;
     if (self->frames.width == 0) return;
     std::vector<uint8_t> settings = SettingsRecord(kEffect, self->params);
-    RenderFrei0rFrame(self->frames, kEffect.renderFrame, static_cast<float>(self->params.progress),
+    RenderFrei0rFrame(self->frames, kEffect.renderFrame, RenderProgress(self->params, time),
                       settings.data(), in1, in2, out);
 }
 

@@ -5,7 +5,17 @@
 //
 // Kdenlive shows a double parameter as stored value x factor. Where the dialog's range starts
 // at 0 or above, that is the dialog's own number; a range that starts below 0 (the rotations,
-// the light positions) is shown shifted up to start at 0, and its caption says so.
+// the light positions) is shown shifted up to start at 0, and its caption says so. Each
+// control's tooltip tells its meaning and unit.
+//
+// The ramp: MLT writes an animated property back in absolute times once it has drawn a frame
+// with it, so a saved "0=0;-1=1" progress becomes "0=0;49=1" and a composition shortened
+// afterwards stops half-way. The description therefore gives the plug-in a fixed, plain
+// "framesPer1000s" of 00:16:40.000, and MLT hands it the composition's in and out points and
+// the frame's time on every frame: the progress is MLT's own position of the frame in the
+// composition, whatever its length (see frei0r_params.h). A project saved with an absolute
+// progress by an earlier description gets the rate when Kdenlive opens it, and its progress is
+// read no more.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,6 +65,16 @@ bool DisplayList(const SettingsField& field, std::string* list) {
     return true;
 }
 
+// The tooltip line of a parameter.
+std::string Comment(const ParamDescription& param) {
+    return "        <comment>" + Escape(param.explanation) + "</comment>\n";
+}
+
+// The unit Kdenlive shows after a slider's number: % for the dialog's percent sliders.
+std::string Suffix(const SettingsField& field) {
+    return field.scale == FieldScale::Percent && !field.showsValue ? " suffix=\"%\"" : "";
+}
+
 bool WriteField(const Frei0rEffect& effect, ParamState& state, int32_t index,
                 const ParamDescription& param, FILE* out) {
     const SettingsField& field = *param.field;
@@ -67,9 +87,9 @@ bool WriteField(const Frei0rEffect& effect, ParamState& state, int32_t index,
         std::fprintf(out,
                      "    <parameter type=\"list\" name=\"%s\" default=\"%s\" paramlist=\"%s\">\n"
                      "        <paramlistdisplay>%s</paramlistdisplay>\n"
-                     "        <name>%s</name>\n    </parameter>\n",
+                     "        <name>%s</name>\n%s    </parameter>\n",
                      name.c_str(), Escape(value).c_str(), Escape(ParamList(field)).c_str(),
-                     Escape(display).c_str(), Escape(field.label).c_str());
+                     Escape(display).c_str(), Escape(field.label).c_str(), Comment(param).c_str());
         return true;
     }
     double value = 0;
@@ -77,8 +97,9 @@ bool WriteField(const Frei0rEffect& effect, ParamState& state, int32_t index,
     if (param.type == ParamType::Bool) {
         std::fprintf(out,
                      "    <parameter type=\"bool\" name=\"%s\" default=\"%d\">\n"
-                     "        <name>%s</name>\n    </parameter>\n",
-                     name.c_str(), value != 0 ? 1 : 0, Escape(field.label).c_str());
+                     "        <name>%s</name>\n%s    </parameter>\n",
+                     name.c_str(), value != 0 ? 1 : 0, Escape(field.label).c_str(),
+                     Comment(param).c_str());
         return true;
     }
     const int32_t low = SpanLow(field), high = SpanHigh(field);
@@ -92,11 +113,12 @@ bool WriteField(const Frei0rEffect& effect, ParamState& state, int32_t index,
     }
     std::fprintf(out,
                  "    <parameter type=\"constant\" name=\"%s\" default=\"%s\" min=\"%s\" "
-                 "max=\"%s\" factor=\"%s\" decimals=\"%d\">\n"
-                 "        <name>%s</name>\n    </parameter>\n",
+                 "max=\"%s\" factor=\"%s\" decimals=\"%d\"%s>\n"
+                 "        <name>%s</name>\n%s    </parameter>\n",
                  name.c_str(), Number(value).c_str(), Number(shownMin).c_str(),
                  Number(shownMax).c_str(), Number((high - low) * unit).c_str(),
-                 field.showsValue ? 2 : 0, Escape(label).c_str());
+                 field.showsValue ? 2 : 0, Suffix(field).c_str(), Escape(label).c_str(),
+                 Comment(param).c_str());
     return true;
 }
 
@@ -116,12 +138,21 @@ bool WriteDescription(const Frei0rEffect& effect, FILE* out) {
         DescribeParam(effect, index, &param);
         switch (param.kind) {
             case ParamKind::Progress:
-                // The progress runs 0 to 1 over the composition; "Reverse" swaps the ends.
+                break;  // drawn from MLT's position of the frame instead
+            case ParamKind::Rate:
                 std::fprintf(out,
-                             "    <parameter type=\"switch\" name=\"%s\" default=\"0=0;-1=1\" "
-                             "min=\"0=0;-1=1\" max=\"0=1;-1=0\">\n"
-                             "        <name>Reverse</name>\n    </parameter>\n",
-                             param.name);
+                             "    <parameter type=\"fixed\" name=\"%s\" value=\"%s\" "
+                             "default=\"%s\"/>\n",
+                             param.name, kClockRate, kClockRate);
+                break;
+            case ParamKind::In:
+            case ParamKind::Out:
+                break;  // MLT sets them from the composition; the progress follows from them
+            case ParamKind::Reverse:
+                std::fprintf(out,
+                             "    <parameter type=\"bool\" name=\"%s\" default=\"0\">\n"
+                             "        <name>Reverse</name>\n%s    </parameter>\n",
+                             param.name, Comment(param).c_str());
                 break;
             case ParamKind::Preset: {
                 std::string list = kCustomPreset, display = "Settings below";
@@ -134,9 +165,9 @@ bool WriteDescription(const Frei0rEffect& effect, FILE* out) {
                              "    <parameter type=\"list\" name=\"%s\" default=\"%s\" "
                              "paramlist=\"%s\">\n"
                              "        <paramlistdisplay>%s</paramlistdisplay>\n"
-                             "        <name>Preset</name>\n    </parameter>\n",
+                             "        <name>Preset</name>\n%s    </parameter>\n",
                              param.name, kCustomPreset, Escape(list).c_str(),
-                             Escape(display).c_str());
+                             Escape(display).c_str(), Comment(param).c_str());
                 break;
             }
             case ParamKind::Field:

@@ -38,7 +38,7 @@ const EffectDescriptor kMarblesEffect = {
     MarblesString(kStringEffectKey),
     MarblesString(kStringMakerName),
     MarblesString(kStringDisplayName),
-    "Lets one picture fly away as shaded marbles while the other fades in behind them",
+    "The picture flies away as marbles over the other",
     sizeof(MarblesSettings),
     MarblesFields,
     kMarblesPresetCount,

@@ -9,9 +9,9 @@ packages=(
   gcc-multilib g++-multilib qemu-user clang libclang-rt-14-dev
   wine64 xvfb xauth x11-apps imagemagick python3 python3-pefile
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev
-  frei0r-plugins-dev melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
+  frei0r-plugins-dev frei0r-plugins melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
   kdenlive dbus xdotool tesseract-ocr tesseract-ocr-eng python3-gi gir1.2-gstreamer-1.0
-  valgrind libcli11-dev
+  valgrind lintian libcli11-dev
 )
 
 missing=()

@@ -20,7 +20,11 @@ if [ $remove -eq 1 ]; then
   rm -f "$frei0r_dir"/morvak_cuboids.so "$frei0r_dir"/morvak_marbles.so
   rm -f "$xml_dir"/frei0r_morvak_cuboids.xml "$xml_dir"/frei0r_morvak_marbles.xml
   rm -rf "$host_dir"
-  [ -L "$bin_dir/vfxhost" ] && rm -f "$bin_dir/vfxhost"
+  if [ -L "$bin_dir/vfxhost" ]; then rm -f "$bin_dir/vfxhost"; fi
+  # The folders this script made, where nothing else is left in them.
+  for dir in "$frei0r_dir" "$HOME/.frei0r-1" "$xml_dir" "$(dirname "$xml_dir")"; do
+    if [ -d "$dir" ]; then rmdir --ignore-fail-on-non-empty "$dir"; fi
+  done
   echo "removed the effects from $HOME"
   exit 0
 fi
@@ -39,3 +43,10 @@ if [ -x "$build/vfxhost" ]; then
 fi
 echo "installed into $frei0r_dir, $xml_dir and $host_dir"
 echo "restart Kdenlive: the compositions are Cuboids and Marbles"
+if [ -x "$build/vfxhost" ]; then
+  case ":$PATH:" in
+    *":$bin_dir:"*) ;;
+    *) echo "note: $bin_dir is not on your PATH; add it (for example in ~/.profile:" \
+            "PATH=\"\$HOME/.local/bin:\$PATH\") or run $bin_dir/vfxhost" ;;
+  esac
+fi

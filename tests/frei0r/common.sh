@@ -54,3 +54,26 @@ same_frames() {
   echo "     $1: $(stat -c %s "$1") bytes, $2: $(stat -c %s "$2") bytes; first difference in frame $(( (${at:-1} - 1) / $3 ))"
   return 1
 }
+
+# Kdenlive on the X display the test runs on (xvfb-run).
+# visible TITLE_PATTERN: the id of a visible window whose title matches, or nothing.
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# click_from_corner WINDOW DX DY: clicks DX, DY left of and above the window's bottom-right corner.
+click_from_corner() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH - $2)) $((Y + HEIGHT - $3)) click 1
+}
+# wait_for_kdenlive TITLE_PATTERN: answers a first start's questions (reset the configuration:
+# "Continue"; the welcome dialog: "OK") and prints the id of the main window whose title
+# matches, within 3 minutes; fails otherwise.
+wait_for_kdenlive() {
+  local second w
+  for second in $(seq 180); do
+    if w=$(visible "^Question"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 50 20
+    elif w=$(visible "^Welcome to Kdenlive"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 138 24
+    elif w=$(visible "$1"); [ -n "$w" ]; then echo "$w"; return 0
+    fi
+    sleep 1
+  done
+  return 1
+}

@@ -1,7 +1,7 @@
 // The settings tables every front end reads: each field lies inside its record and the fields
 // together cover every byte but the padding (a field added to a record and missing from the
 // table shows here), names are unique, choices name every value, and the frei0r mapping of
-// every dialog position to 0..1 and back is exact.
+// every dialog position to 0..1 and back is exact, and so is every dialog number outside 0..1.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +10,7 @@
 
 #include "cuboids/cuboids_fields.h"
 #include "cuboids/cuboids_settings.h"
+#include "cuboids/rotation_patterns.h"
 #include "frei0r/frei0r_params.h"
 #include "marbles/marbles_fields.h"
 #include "marbles/marbles_settings.h"
@@ -84,6 +85,11 @@ TEST_P(FieldTables, EveryPositionMapsToItselfThroughZeroToOne) {
             std::vector<uint8_t> record(256, 0);
             WritePosition(field, p, record.data());
             ASSERT_EQ(ReadPosition(field, record.data()), p) << field.name;
+            // The number the dialog shows, as melt passes it through: 24 columns, impact 50.
+            const double shown = field.showsValue ? PositionValue(field, p) : p;
+            if (shown < 0 || shown > 1) {
+                ASSERT_EQ(ParamToPosition(field, shown), p) << field.name;
+            }
         }
     }
 }
@@ -93,6 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TableCase{"Cuboids", CuboidsFields(), sizeof(CuboidsSettings), 0},
                       TableCase{"Marbles", MarblesFields(), sizeof(MarblesSettings), 6}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+// The rotation pattern's tooltip lists the turns the boxes really make.
+TEST(FieldNotes, RotationPatternNoteListsThePatternsTurns) {
+    const SettingsField* field = FindField(CuboidsFields(), "rotationPattern");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->note, nullptr);
+    for (int32_t i = 0; i < kRotationPatternCount; ++i) {
+        const RotationPattern& turn = kRotationPatterns[i];
+        const std::string entry = "#" + std::to_string(i) + " " + std::to_string(turn.x) + "/" +
+                                  std::to_string(turn.y) + "/" + std::to_string(turn.z);
+        EXPECT_NE(std::string(field->note).find(entry), std::string::npos) << entry;
+    }
+}
 
 TEST(PresetNames, AreTheStringListsInPresetOrder) {
     EXPECT_STREQ(CuboidsPresetName(0), "big block");

@@ -60,8 +60,9 @@ bool SetParams(const Frei0rModule& module, f0r_instance_t instance,
 }
 
 std::vector<uint32_t> RenderMix(const Frei0rModule& module, f0r_instance_t instance,
-                                const std::vector<uint32_t>& in1, const std::vector<uint32_t>& in2) {
+                                const std::vector<uint32_t>& in1, const std::vector<uint32_t>& in2,
+                                double time) {
     std::vector<uint32_t> out(in1.size(), 0x12345678u);
-    module.update2(instance, 0.0, in1.data(), in2.data(), nullptr, out.data());
+    module.update2(instance, time, in1.data(), in2.data(), nullptr, out.data());
     return out;
 }

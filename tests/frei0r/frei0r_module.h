@@ -42,6 +42,7 @@ struct ParamValue {
 bool SetParams(const Frei0rModule& module, f0r_instance_t instance,
                const std::vector<ParamValue>& values);
 
-// Renders one frame from two RGBA pictures.
+// Renders one frame from two RGBA pictures, at time seconds as MLT gives it.
 std::vector<uint32_t> RenderMix(const Frei0rModule& module, f0r_instance_t instance,
-                                const std::vector<uint32_t>& in1, const std::vector<uint32_t>& in2);
+                                const std::vector<uint32_t>& in1, const std::vector<uint32_t>& in2,
+                                double time = 0.0);

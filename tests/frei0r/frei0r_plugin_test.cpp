@@ -1,7 +1,9 @@
 // The frei0r plug-ins driven through their C interface as MLT and GStreamer drive them: every
 // frame equals the native plug-in's frame for the same request (sizes odd and even, presets,
-// settings, progress), bad parameter values map as documented and still give a frame, and
-// instances on several threads do not disturb each other.
+// settings, progress, presets with controls, dialog numbers), bad parameter values map as
+// documented and still give a frame, the frame depends on the current values only (not on the
+// order or history of the assignments), and instances on several threads do not disturb each
+// other.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,9 +176,59 @@ INSTANTIATE_TEST_SUITE_P(
                 })}),
     [](const ::testing::TestParamInfo<MixCase>& info) { return std::string(info.param.name); });
 
+// A preset with the controls: a control at its starting value leaves the preset's value, a
+// control moved from it overrides the preset's; numbers outside 0..1 are the dialog's own;
+// reverse runs from the end.
+INSTANTIATE_TEST_SUITE_P(
+    PresetsAndUnits, Frei0rMix,
+    ::testing::Values(
+        MixCase{"high_fly_controls_at_start_35x27", &kCuboids, 35, 27,
+                {Text("preset", "high fly"), Number("columns", 0.06), Number("duration", 0.3),
+                 Number("progress", 0.5)},
+                0.5f, CuboidsPreset(4)},
+        MixCase{"high_fly_with_5_columns_35x27", &kCuboids, 35, 27,
+                {Number("columns", 0.025), Text("preset", "high fly"), Text("direction", "DLR"),
+                 Number("progress", 0.5)},
+                0.5f, [](void* r) {
+                    CuboidsPreset(4)(r);
+                    static_cast<CuboidsSettings*>(r)->columns = 5;
+                    static_cast<CuboidsSettings*>(r)->direction = DirectionLeftRight;
+                }},
+        MixCase{"board_sample_size_30_47x33", &kMarbles, 47, 33,
+                {Text("preset", "Board Sample"), Number("size", 0.3), Number("progress", 0.6)},
+                0.6f, [](void* r) {
+                    MarblesPreset(1)(r);
+                    static_cast<MarblesSettings*>(r)->size = PercentToFraction(30);
+                }},
+        MixCase{"cuboids_dialog_numbers_64x40", &kCuboids, 64, 40,
+                {Number("columns", 24), Number("rows", 3), Number("impact", 80),
+                 Number("gloss", 4), Number("duration", 70), Number("progress", 0.4)},
+                0.4f, Cuboids([](CuboidsSettings& s) {
+                    s.columns = 24;
+                    s.rows = 3;
+                    s.impact = PercentToFraction(80);
+                    s.gloss = 4;
+                    s.duration = PercentToFraction(70);
+                })},
+        MixCase{"marbles_dialog_numbers_64x40", &kMarbles, 64, 40,
+                {Number("size", 12), Number("colorHue", 2.5), Number("relRotateX", -90),
+                 Number("shadeGloss", 9), Number("lightPos1.x", -40), Number("progress", 0.5)},
+                0.5f, Marbles([](MarblesSettings& s) {
+                    s.size = PercentToFraction(12);
+                    s.colorHue = PercentToFraction(250);
+                    s.relRotateX = -90;
+                    s.shadeGloss = 9;
+                    s.lightPos1.x = -40;
+                })},
+        MixCase{"cuboids_reverse_30x20", &kCuboids, 30, 20,
+                {Number("progress", 0.25), Number("reverse", 1)}, 0.75f, kDefaults},
+        MixCase{"marbles_reverse_30x20", &kMarbles, 30, 20,
+                {Number("reverse", 1), Number("progress", 1)}, 0.0f, kDefaults}),
+    [](const ::testing::TestParamInfo<MixCase>& info) { return std::string(info.param.name); });
+
 // Bad values from a host give a frame, and the frame the documented mapping promises:
-// not-a-number counts as 0, numbers are clamped to 0..1 and then to the dialog's positions,
-// bools are on from 0.5, unknown names and null strings change nothing.
+// not-a-number counts as 0, numbers outside 0..1 are dialog numbers clamped to the dialog's
+// positions, bools are on from 0.5, unknown names and null strings change nothing.
 INSTANTIATE_TEST_SUITE_P(
     BadValues, Frei0rMix,
     ::testing::Values(
@@ -201,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Number("lightPos1.z", kNaN), Text("motion", "sideways"), Text("lightMode", "FIXED")},
                 0.5f, Marbles([](MarblesSettings& s) {
                     s.size = PercentToFraction(1);
-                    s.relRotateY = -360;
-                    s.relRotateZ = 360;
+                    s.relRotateY = -1;  // numbers outside 0..1 are the dialog's degrees
+                    s.relRotateZ = 2;
                     s.viewerToSurface = 0;
                     s.lightPos1.z = -100;
                     s.lightMode = LightFixed;
@@ -274,8 +326,112 @@ TEST(Frei0rParams, SettingEveryParameterToItsValueKeepsTheFrame) {
     }
 }
 
-// The plug-in describes itself as a mixer of RGBA frames whose first parameters are progress
-// and preset; every parameter has a name and a type.
+// Histories that end with the same values give the same frame: a value set away and back
+// (the abuse that found 4,941 pixels changed by duration 0.93 and back to 0.3), the same
+// assignments in another order, a preset chosen and left, reverse set and cleared.
+struct History {
+    const char* name;
+    const Effect* effect;
+    std::vector<std::vector<ParamValue>> histories;  // all end with the same values
+};
+void PrintTo(const History& c, std::ostream* out) { *out << c.name; }
+
+class Frei0rHistory : public ::testing::TestWithParam<History> {};
+
+TEST_P(Frei0rHistory, SameValuesGiveTheSameFrame) {
+    const History& c = GetParam();
+    const Frei0rModule& module = Load(*c.effect).frei0r;
+    const int32_t width = 96, height = 54;
+    const std::vector<uint32_t> in1 = MixPicture(width, height, 7), in2 = MixPicture(width, height, 8);
+    std::vector<uint32_t> first;
+    for (size_t h = 0; h < c.histories.size(); ++h) {
+        f0r_instance_t instance = module.construct(width, height);
+        ASSERT_TRUE(SetParams(module, instance, c.histories[h]));
+        const std::vector<uint32_t> frame = RenderMix(module, instance, in1, in2);
+        module.destruct(instance);
+        if (h == 0) {
+            first = frame;
+            continue;
+        }
+        size_t differing = 0;
+        for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != first[i];
+        EXPECT_EQ(differing, 0u) << "history " << h;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, Frei0rHistory,
+    ::testing::Values(
+        History{"cuboids_duration_away_and_back", &kCuboids,
+                {{Number("progress", 0.5)},
+                 {Number("duration", 0.93), Number("duration", 0.3), Number("progress", 0.5)},
+                 {Number("duration", 30), Number("progress", 0.5)}}},
+        History{"cuboids_zmove_away_and_back", &kCuboids,
+                {{Number("zMove", 0.2), Number("progress", 0.5)},
+                 {Number("zMove", 0.77), Number("progress", 0.5), Number("zMove", 0.2)}}},
+        History{"cuboids_order_and_presets", &kCuboids,
+                {{Text("preset", "high fly"), Number("columns", 0.04), Text("direction", "DBT"),
+                  Number("progress", 0.6)},
+                 {Number("columns", 0.04), Text("direction", "DBT"), Text("preset", "wave"),
+                  Number("progress", 0.6), Text("preset", "high fly")},
+                 {Text("preset", "custom"), Number("progress", 0.6), Text("direction", "DIN"),
+                  Number("columns", 0.5), Text("preset", "high fly"), Text("direction", "DBT"),
+                  Number("columns", 8)}}},
+        History{"marbles_time_move_away_and_back", &kMarbles,
+                {{Number("progress", 0.5)},
+                 {Number("timeMove", 0.9), Number("progress", 0.5), Number("timeMove", 0.7),
+                  Number("timeMove", 0.4)},
+                 {Number("progress", 0.1), Number("reverse", 1), Number("reverse", 0),
+                  Number("progress", 0.5)}}},
+        History{"marbles_presets_and_fields", &kMarbles,
+                {{Text("preset", "Random Sample"), Number("relRotateZ", -45), Number("progress", 0.4)},
+                 {Number("relRotateZ", -45), Text("preset", "Board Sample"), Number("progress", 0.4),
+                  Number("relRotateZ", 0.9), Text("preset", "random sample"),
+                  Number("relRotateZ", -45)}}}),
+    [](const ::testing::TestParamInfo<History>& info) { return std::string(info.param.name); });
+
+// With MLT's in and out points and the frame rate (framesPer1000s), the frame's time gives the
+// progress: frame k of a transition from in to out is drawn at k / (out - in) whatever the
+// progress parameter says, frames past out at 1; reverse counts from the end. Without a rate
+// (GStreamer, a hand-made melt command) or with out not above in, progress is in charge.
+TEST(Frei0rParams, MltPositionGivesTheProgress) {
+    struct Case {
+        const char* name;
+        double in, out, rate, time;
+        bool reverse;
+        double progress;  // what the frame must equal
+    };
+    const double ntsc = 30000.0 / 1001;
+    const Case cases[] = {
+        {"first frame", 10, 34, 25000, 0.0, false, 0.0},
+        {"frame 7 of 25", 10, 34, 25000, 7 / 25.0, false, 7 / 24.0},
+        {"last frame", 10, 34, 25000, 24 / 25.0, false, 1.0},
+        {"past the end", 10, 34, 25000, 30 / 25.0, false, 1.0},
+        {"29.97 fps, frame 2000 of 2400", 0, 2399, 29970, 2000 / ntsc, false, 2000 / 2399.0},
+        {"reversed", 10, 34, 25000, 6 / 25.0, true, 18 / 24.0},
+        {"no rate: progress", 10, 34, 0, 7 / 25.0, false, 0.9},
+        {"out not above in: progress", 10, 10, 25000, 7 / 25.0, false, 0.9},
+        {"negative time: progress", 10, 34, 25000, -1, false, 0.9},
+    };
+    const Frei0rModule& module = Load(kCuboids).frei0r;
+    const std::vector<uint32_t> in1 = MixPicture(48, 30, 9), in2 = MixPicture(48, 30, 10);
+    for (const Case& c : cases) {
+        f0r_instance_t mlt = module.construct(48, 30), plain = module.construct(48, 30);
+        ASSERT_TRUE(SetParams(module, mlt,
+                              {Number("progress", 0.9), Number("in", c.in), Number("out", c.out),
+                               Number("framesPer1000s", c.rate),
+                               Number("reverse", c.reverse ? 1 : 0)}));
+        ASSERT_TRUE(SetParams(module, plain, {Number("progress", c.progress)}));
+        EXPECT_EQ(RenderMix(module, mlt, in1, in2, c.time), RenderMix(module, plain, in1, in2))
+            << c.name;
+        module.destruct(mlt);
+        module.destruct(plain);
+    }
+}
+
+// The plug-in describes itself as a mixer of RGBA frames whose first parameters are progress,
+// preset, reverse and MLT's framesPer1000s, in and out; every parameter has a name, a type
+// and an explanation.
 TEST(Frei0rParams, DescribeAMixerWithProgressFirst) {
     for (const Effect* effect : {&kCuboids, &kMarbles}) {
         const Frei0rModule& module = Load(*effect).frei0r;
@@ -286,10 +442,15 @@ TEST(Frei0rParams, DescribeAMixerWithProgressFirst) {
         EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
         EXPECT_EQ(FindParam(module, "progress"), 0);
         EXPECT_EQ(FindParam(module, "preset"), 1);
+        EXPECT_EQ(FindParam(module, "reverse"), 2);
+        EXPECT_EQ(FindParam(module, "framesPer1000s"), 3);
+        EXPECT_EQ(FindParam(module, "in"), 4);
+        EXPECT_EQ(FindParam(module, "out"), 5);
         for (int i = 0; i < info.num_params; ++i) {
             f0r_param_info_t param{nullptr, -1, nullptr};
             module.getParamInfo(&param, i);
             ASSERT_NE(param.name, nullptr);
+            ASSERT_NE(param.explanation, nullptr) << param.name;
             EXPECT_TRUE(param.type == F0R_PARAM_BOOL || param.type == F0R_PARAM_DOUBLE ||
                         param.type == F0R_PARAM_STRING)
                 << param.name;

@@ -5,6 +5,7 @@
 # neither as unavailable. With a third argument the screenshot is kept there.
 # Usage: xvfb-run -a -s "-screen 0 1600x1000x24" kdenlive_list_test.sh XML_DIR FREI0R_DIR [PNG]
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 xml_dir=$(realpath "$1") frei0r_dir=$(realpath "$2") keep=${3:-}
 work=$(mktemp -d)
 kdenlive_pid=""
@@ -26,23 +27,9 @@ cp "$xml_dir"/*.xml "$XDG_DATA_HOME/kdenlive/transitions/"
 dbus-run-session -- kdenlive >"$work/kdenlive.log" 2>&1 &
 kdenlive_pid=$!
 
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-# Clicks DX, DY left of and above the bottom-right corner of window W.
-click_from_corner() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + WIDTH - $2)) $((Y + HEIGHT - $3)) click 1
-}
-
-# A first start may ask whether to reset the configuration ("Continue") and shows the welcome
-# dialog ("OK"); then the main window opens with a new project, "Untitled".
-main=""
-for second in $(seq 180); do
-  if w=$(visible "^Question"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 50 20
-  elif w=$(visible "^Welcome to Kdenlive"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 138 24
-  elif w=$(visible "^Untitled"); [ -n "$w" ]; then main=$w; break
-  fi
-  sleep 1
-done
+# A first start may ask whether to reset the configuration and shows the welcome dialog; then
+# the main window opens with a new project, "Untitled".
+main=$(wait_for_kdenlive "^Untitled") || main=""
 [ -n "$main" ] || { echo "FAIL Kdenlive's main window did not open"; tail -20 "$work/kdenlive.log"; exit 1; }
 sleep 10
 # The Compositions tab of the default layout, below the Project Bin.
