@@ -1,19 +1,22 @@
-// One Cuboids frame at progress 0.5 for every preset at PAL and full-HD size, and the densest
-// grid (200 x 200 cells) at full HD.
+// One Cuboids frame at progress 0.5 for every preset at PAL and full-HD size, the densest
+// grid (200 x 200 cells) at full HD, and full-HD frames in bands on the frame pool (wall time).
 #include <benchmark/benchmark.h>
 
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/cuboids_settings.h"
 #include "cuboids/frame_fixture.h"
+#include "pool/frame_pool.h"
 
 namespace {
 
 void RenderFrames(benchmark::State& state, const CuboidsSettings& settings, int32_t width,
-                  int32_t height) {
+                  int32_t height, int32_t bands = 1) {
     cuboids_test::FrameSet frames(width, height);
     CuboidsSettings record = settings;
     const EffectRequest request = frames.Request(&record, 0.5f);
-    const FrameSetup setup = cuboids_test::DecodeOrDie(request, 0);
+    FrameSetup setup = cuboids_test::DecodeOrDie(request, 0);
+    const FrameBands onPool{bands, FramePoolRunner(), nullptr};
+    if (bands > 1) setup.bands = &onPool;
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderCuboidsFrame(setup, record));
         benchmark::ClobberMemory();
@@ -42,3 +45,18 @@ void BM_DenseGrid(benchmark::State& state) {
 BENCHMARK(BM_DenseGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A full-HD frame in 1, 2 or 4 bands on the frame pool (as many threads as cores, the calling
+// one included): the default preset and the densest grid.
+void BM_Bands(benchmark::State& state) {
+    CuboidsSettings settings{};
+    LoadCuboidsPreset(&settings, kCuboidsDefaultPreset);
+    if (state.range(0) != 0) settings.columns = settings.rows = kCuboidsMaxCells;
+    RenderFrames(state, settings, 1920, 1080, static_cast<int32_t>(state.range(1)));
+}
+BENCHMARK(BM_Bands)
+    ->ArgNames({"dense", "bands"})
+    ->ArgsProduct({{0, 1}, {1, 2, 4}})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

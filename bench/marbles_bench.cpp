@@ -1,19 +1,24 @@
 // Frame times of the Marbles effect: every preset at three points of the transition on a
-// standard and a full-HD frame, and the smallest marble size of the dialog on full HD.
+// standard and a full-HD frame, the smallest marble size of the dialog on full HD, and a
+// full-HD frame in bands on the frame pool.
 #include <benchmark/benchmark.h>
 
 #include "marbles/marbles_test_frames.h"
 #include "marbles_frame.h"
+#include "pool/frame_pool.h"
 
 namespace {
 
-void RenderFrames(benchmark::State& state, int32_t width, int32_t rows, float size) {
+void RenderFrames(benchmark::State& state, int32_t width, int32_t rows, float size,
+                  int32_t bands = 1) {
     const int32_t preset = static_cast<int32_t>(state.range(0));
     const float progress = static_cast<float>(state.range(1)) / 100.0f;
     MarblesSettings settings = Preset(preset);
     if (size > 0.0f) settings.size = size;
     TestFrames frames = MakeTestFrames(width, rows, 5);
-    const FrameSetup setup = MakeFrameSetup(frames, progress, &settings);
+    FrameSetup setup = MakeFrameSetup(frames, progress, &settings);
+    const FrameBands onPool{bands, FramePoolRunner(), nullptr};
+    if (bands > 1) setup.bands = &onPool;
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderMarblesFrame(setup, settings));
         benchmark::ClobberMemory();
@@ -23,6 +28,10 @@ void RenderFrames(benchmark::State& state, int32_t width, int32_t rows, float si
 void Standard(benchmark::State& state) { RenderFrames(state, 720, 576, 0.0f); }
 void FullHd(benchmark::State& state) { RenderFrames(state, 1920, 1080, 0.0f); }
 void FullHdSmallMarbles(benchmark::State& state) { RenderFrames(state, 1920, 1080, 0.01f); }
+// A full-HD frame in range(2) bands on the frame pool (wall time).
+void FullHdBands(benchmark::State& state) {
+    RenderFrames(state, 1920, 1080, 0.0f, static_cast<int32_t>(state.range(2)));
+}
 
 // Arguments: preset index, progress in hundredths.
 void PresetsAndProgress(benchmark::internal::Benchmark* b) {
@@ -38,3 +47,9 @@ void PresetsAndProgress(benchmark::internal::Benchmark* b) {
 BENCHMARK(Standard)->Apply(PresetsAndProgress);
 BENCHMARK(FullHd)->Apply(PresetsAndProgress);
 BENCHMARK(FullHdSmallMarbles)->Apply(PresetsAndProgress);
+BENCHMARK(FullHdBands)
+    ->ArgNames({"preset", "progress%", "bands"})
+    ->ArgsProduct({{2}, {50}, {1, 2, 4}})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

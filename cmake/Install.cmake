@@ -5,6 +5,7 @@
 #   to it: vfxhost finds the plug-ins in the plugins/ folder beside its real file.
 #   share/man/man1/vfxhost.1.gz                          made from vfxhost --help
 #   share/doc/morvak-effects/copyright, changelog.gz     and lintian's overrides, for the .deb
+#   OFX/Plugins/Morvak.ofx.bundle                         OpenFX hosts (Resolve, Natron, ...)
 include(GNUInstallDirs)
 
 set(PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
@@ -70,3 +71,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kdenlive, melt, gstreamer1.0-plugins-bad")
 include(CPack)
+
+# The OpenFX bundle, where OpenFX hosts look: <prefix>/OFX/Plugins (/usr/OFX/Plugins from the
+# .deb).
+if(TARGET morvak_ofx)
+  install(TARGETS morvak_ofx LIBRARY DESTINATION OFX/Plugins/Morvak.ofx.bundle/Contents/Linux-x86-64)
+endif()

@@ -4,6 +4,11 @@
 
 int32_t RenderEffectRequest(RenderFrameFunction render, const EffectRequest* request,
                             int32_t halfHeight) {
+    return RenderEffectRequestInBands(render, request, halfHeight, nullptr);
+}
+
+int32_t RenderEffectRequestInBands(RenderFrameFunction render, const EffectRequest* request,
+                                   int32_t halfHeight, const FrameBands* bands) {
     const PluginFpuScope fpu;
     FrameSetup frame;
     switch (DecodeFrameRequest(request, halfHeight, &frame)) {
@@ -11,5 +16,6 @@ int32_t RenderEffectRequest(RenderFrameFunction render, const EffectRequest* req
         case FrameDecode::Empty: return 1;
         case FrameDecode::Render: break;
     }
+    frame.bands = bands;
     return render(frame);
 }

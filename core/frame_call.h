@@ -13,3 +13,8 @@ using RenderFrameFunction = int32_t (*)(const FrameSetup& frame);
 // or a frame without work memory, 1 for a drawn (or empty) rectangle.
 int32_t RenderEffectRequest(RenderFrameFunction render, const EffectRequest* request,
                             int32_t halfHeight);
+
+// The same frame drawn in bands (frame_bands.h), perhaps on several threads: the same pixels.
+// Null bands: as RenderEffectRequest. For the front ends that are ours, not the Windows exports.
+int32_t RenderEffectRequestInBands(RenderFrameFunction render, const EffectRequest* request,
+                                   int32_t halfHeight, const FrameBands* bands);

@@ -35,5 +35,6 @@ FrameDecode DecodeFrameRequest(const EffectRequest* request, int32_t halfHeight,
     setup->to.bits = const_cast<uint8_t*>(request->toBits) + origin;
     setup->progress = request->progress;
     setup->settings = request->settings;
+    setup->bands = nullptr;
     return FrameDecode::Render;
 }

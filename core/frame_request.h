@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "frame_bands.h"
 #include "host_records.h"
 #include "image_view.h"
 
@@ -16,6 +17,7 @@ struct FrameSetup {
     ImageView to;      // the picture shown at progress 1
     float progress;
     const void* settings;
+    const FrameBands* bands;  // null: the whole rectangle at once on the calling thread
 };
 
 enum class FrameDecode {

@@ -17,6 +17,15 @@ PLUGIN_EXPORT int32_t vxDLLGetEffInfo(EffectInfo* info);
 PLUGIN_EXPORT int32_t vxDLLGetDefault(void* settings);
 PLUGIN_EXPORT int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight);
 
+#if !defined(_WIN32)
+// The native plug-ins' frame call in bands: vxDLLApplyEffect with action 1 for the request,
+// the frame drawn in the bands given (frame_bands.h; null: as vxDLLApplyEffect). Resolved by
+// vfxhost where a plug-in has it.
+PLUGIN_EXPORT int32_t vxApplyEffectInBands(const EffectRequest* request, int32_t halfHeight,
+                                           const FrameBands* bands);
+using ApplyInBandsFunction = decltype(&vxApplyEffectInBands);
+#endif
+
 // The exports' types, for hosts and tests that look them up in a loaded plug-in.
 using GetEffInfoFunction = decltype(&vxDLLGetEffInfo);
 using GetDefaultFunction = decltype(&vxDLLGetDefault);

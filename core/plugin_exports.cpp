@@ -55,3 +55,10 @@ int32_t vxDLLApplyEffect(int32_t action, void* request, int32_t halfHeight) {
     return RenderEffectRequest(kPluginEffect.renderFrame, static_cast<const EffectRequest*>(request),
                                halfHeight);
 }
+
+#if !defined(_WIN32)
+int32_t vxApplyEffectInBands(const EffectRequest* request, int32_t halfHeight,
+                             const FrameBands* bands) {
+    return RenderEffectRequestInBands(kPluginEffect.renderFrame, request, halfHeight, bands);
+}
+#endif

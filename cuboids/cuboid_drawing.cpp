@@ -1,5 +1,8 @@
 #include "cuboid_drawing.h"
 
+#include <cmath>
+
+#include "raster_band.h"
 #include "triangle_rasterizer.h"
 
 namespace {
@@ -48,6 +51,25 @@ void SetStripCoordinates(Vertex& vertex, int index, Face face, float extent) {
     }
 }
 
+// True when no triangle between the box's corners can reach a render row of the band: every
+// corner's projected row (as the rasterizer projects it, give or take a row for its float
+// roundings) lies above the band's first row or every one below its last. A corner that does
+// not project to a number keeps the box.
+bool MissesBand(const Vertex v[8], const ImageView& target, const SceneParams& scene,
+                const RasterBand& band) {
+    const double e = static_cast<float>(scene.eyeDistance);
+    const double cy = static_cast<float>(target.height * 0.5);
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (int i = 0; i < 8; ++i) {
+        const double y = cy + (static_cast<double>(v[i].y) - cy) * (e / (e + v[i].z));
+        if (!std::isfinite(y)) return false;
+        low = std::fmin(low, y);
+        high = std::fmax(high, y);
+    }
+    const double slack = 2.0 + 1e-6 * std::fmax(std::fabs(low), std::fabs(high));
+    return high + slack < band.firstRow || low - slack > band.lastRow + 1.0;
+}
+
 }  // namespace
 
 void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
@@ -68,10 +90,13 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
         b.z = static_cast<float>(v[i].z + n.z * thickness);
         b.u = v[kMirrorPartner[i]].u;
     }
+    RasterBand* const band = scene->band;
+    if (band != nullptr && MissesBand(v, *target, *scene, *band)) return;
     const Vector3 eye{static_cast<float>(target->width / 2), static_cast<float>(target->height / 2),
                       static_cast<float>(scene->eyeDistance)};
 
-    for (const FaceTriangles& face : kFaces) {
+    for (int32_t f = 0; f < 6; ++f) {
+        const FaceTriangles& face = kFaces[f];
         Triangle t{};
         for (int k = 0; k < 3; ++k) t.vertex[k] = v[face.first[k]];
         if (IsTriangleVisible(&t, eye) == 0) continue;
@@ -115,7 +140,9 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
         if (stripped) {
             for (int k = 0; k < 3; ++k) SetStripCoordinates(t.vertex[k], face.first[k], face.face, extent);
         }
+        if (band != nullptr) band->triangle = band->box * 12 + static_cast<uint32_t>(2 * f);
         DrawTriangle(target, scene, &t);
+        if (band != nullptr) ++band->triangle;
 
         for (int k = 0; k < 3; ++k) {
             t.vertex[k] = v[face.second[k]];

@@ -1,6 +1,8 @@
 #include "cuboids_frame.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "cell_layout.h"
 #include "cell_timing.h"
@@ -8,6 +10,7 @@
 #include "cuboid_drawing.h"
 #include "depth_buffer.h"
 #include "pattern_random.h"
+#include "raster_band.h"
 #include "rotation_patterns.h"
 #include "scene_params.h"
 
@@ -24,40 +27,31 @@ int32_t StoredRows(const ImageView& view) {
                                 view.rowDivisor);
 }
 
-void ClearRectangle(const ImageView& out) {
-    const int32_t rows = StoredRows(out);
-    for (int32_t row = 0; row < rows; ++row) {
+void ClearRows(const ImageView& out, int32_t firstRow, int32_t rows) {
+    for (int32_t row = firstRow; row < firstRow + rows; ++row) {
         std::memset(out.bits + static_cast<ptrdiff_t>(row) * out.stride, 0,
                     static_cast<size_t>(out.width) * static_cast<size_t>(out.bytesPerPixel));
     }
 }
 
-}  // namespace
-
-CuboidsFrameMemory AllocateCuboidsFrameMemory(const FrameSetup& frame) {
-    CuboidsFrameMemory memory{};
-    memory.depth = AllocateDepthBuffer(frame.output.width, StoredRows(frame.output));
-    memory.strips = AllocateStripScratch(&frame.from);
-    return memory;
-}
-
-void ReleaseCuboidsFrameMemory(CuboidsFrameMemory* memory) {
-    ReleaseDepthBuffer(memory->depth);
-    memory->depth = nullptr;
-    ReleaseStripScratch(&memory->strips);
-}
-
-int32_t RenderCuboidsFrameWith(const FrameSetup& frame, const CuboidsSettings& settings,
-                               const CuboidsFrameMemory& memory) {
+// Draws the boxes of the frame into the rows of band (every row when band is null) with the
+// given work memory, whose depth buffer holds those rows. The rows are cleared first.
+int32_t DrawCuboidsRows(const FrameSetup& frame, const CuboidsSettings& settings,
+                        const CuboidsFrameMemory& memory, RasterBand* band) {
     ImageView target = frame.output;
-    ClearRectangle(target);
+    if (band == nullptr) {
+        ClearRows(target, 0, StoredRows(target));
+    } else {
+        ClearRows(target, band->firstStoredRow,
+                  (band->lastRow + 1) / target.rowDivisor - band->firstStoredRow);
+    }
     const CuboidsLayout layout = MakeCuboidsLayout(target.width, target.height, settings);
     if (layout.columns == 0) return 1;
     if (memory.depth == nullptr) return 0;
 
     const SceneParams scene{kLightDirection, kLightColour,
                             static_cast<uint32_t>(layout.eyeDistance), memory.depth,
-                            settings.outline};
+                            settings.outline, band};
     Cuboid cuboid{};
     cuboid.frontColour = kFrontColour;
     cuboid.frontImpact = settings.impact;
@@ -84,13 +78,80 @@ int32_t RenderCuboidsFrameWith(const FrameSetup& frame, const CuboidsSettings& s
             RotateCuboidX(&cuboid, static_cast<float>(turn.x * static_cast<double>(q)));
             RotateCuboidY(&cuboid, static_cast<float>(turn.y * static_cast<double>(q)));
             RotateCuboidZ(&cuboid, static_cast<float>(turn.z * static_cast<double>(q)));
+            if (band != nullptr) band->box = static_cast<uint32_t>(i * layout.columns + j);
             DrawCuboid(&target, &scene, &cuboid, memory.strips);
         }
     }
     return 1;
 }
 
+// A frame drawn in bands: each band with its notes and its own work memory.
+struct BandedFrame {
+    const FrameSetup* frame;
+    const CuboidsSettings* settings;
+    RasterBand* rasters;
+    CuboidsFrameMemory* memory;
+};
+
+void DrawBand(void* context, int32_t index) {
+    const BandedFrame& work = *static_cast<const BandedFrame*>(context);
+    DrawCuboidsRows(*work.frame, *work.settings, work.memory[index], &work.rasters[index]);
+}
+
+// The frame in bands; false (with the rectangle in any state) when the bands' work memory
+// cannot be had or their notes do not resolve.
+bool RenderCuboidsBands(const FrameSetup& frame, const CuboidsSettings& settings, int32_t count) {
+    const int32_t storedRows = StoredRows(frame.output);
+    const int32_t rowDivisor = frame.output.rowDivisor;
+    const std::unique_ptr<RasterBand[]> rasters(new (std::nothrow) RasterBand[count]());
+    const std::unique_ptr<CuboidsFrameMemory[]> memory(new (std::nothrow) CuboidsFrameMemory[count]());
+    if (!rasters || !memory) return false;
+    bool ready = true;
+    for (int32_t k = 0; k < count; ++k) {
+        const BandRows rows = BandRowsOf(frame.bands, k, count, storedRows);
+        rasters[k] = MakeRasterBand(rows.first * rowDivisor,
+                                    (rows.first + rows.count) * rowDivisor - 1, rows.first, true);
+        memory[k].depth = AllocateDepthBuffer(frame.output.width, rows.count);
+        memory[k].strips = AllocateStripScratch(&frame.from);
+        ready = ready && memory[k].depth != nullptr &&
+                StripScratchFits(memory[k].strips, &frame.from);
+    }
+    bool drawn = false;
+    if (ready) {
+        BandedFrame work{&frame, &settings, rasters.get(), memory.get()};
+        RunBands(frame.bands, count, DrawBand, &work);
+        drawn = ResolveRasterBands(rasters.get(), count, frame.output.bytesPerPixel);
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        ReleaseCuboidsFrameMemory(&memory[k]);
+        ReleaseRasterBand(&rasters[k]);
+    }
+    return drawn;
+}
+
+}  // namespace
+
+CuboidsFrameMemory AllocateCuboidsFrameMemory(const FrameSetup& frame) {
+    CuboidsFrameMemory memory{};
+    memory.depth = AllocateDepthBuffer(frame.output.width, StoredRows(frame.output));
+    memory.strips = AllocateStripScratch(&frame.from);
+    return memory;
+}
+
+void ReleaseCuboidsFrameMemory(CuboidsFrameMemory* memory) {
+    ReleaseDepthBuffer(memory->depth);
+    memory->depth = nullptr;
+    ReleaseStripScratch(&memory->strips);
+}
+
+int32_t RenderCuboidsFrameWith(const FrameSetup& frame, const CuboidsSettings& settings,
+                               const CuboidsFrameMemory& memory) {
+    return DrawCuboidsRows(frame, settings, memory, nullptr);
+}
+
 int32_t RenderCuboidsFrame(const FrameSetup& frame, const CuboidsSettings& settings) {
+    const int32_t count = BandCount(frame.bands, StoredRows(frame.output));
+    if (count > 1 && RenderCuboidsBands(frame, settings, count)) return 1;
     CuboidsFrameMemory memory = AllocateCuboidsFrameMemory(frame);
     const int32_t result = RenderCuboidsFrameWith(frame, settings, memory);
     ReleaseCuboidsFrameMemory(&memory);

@@ -99,8 +99,8 @@ inline const uint8_t* TexelAddress(const Texture& texture, int32_t tu, int32_t t
 }
 
 // The colour of a textured pixel with texture coordinates (uf, vf) into the register, for any
-// coordinates and any light.
-inline void ShadeTexel(const Texture& texture, const Light& light, double uf, double vf,
+// coordinates and any light. True when the texel lies inside the texture.
+inline bool ShadeTexel(const Texture& texture, const Light& light, double uf, double vf,
                 int32_t channels, ColourRegister& colour) {
     const int32_t tu = TruncToInt32(uf), tv = TruncToInt32(vf);
     if (static_cast<uint32_t>(tu) < texture.width && static_cast<uint32_t>(tv) < texture.height) {
@@ -114,9 +114,9 @@ inline void ShadeTexel(const Texture& texture, const Light& light, double uf, do
                 c);
         }
         colour.set = true;
-        return;
+        return true;
     }
-    if (colour.set || texture.width == 0 || texture.height == 0) return;
+    if (colour.set || texture.width == 0 || texture.height == 0) return false;
     // Nothing shaded yet: the nearest texel inside the texture, unfiltered.
     const int32_t cu = tu < 0 ? 0 : (static_cast<uint32_t>(tu) >= texture.width
                                          ? static_cast<int32_t>(texture.width - 1) : tu);
@@ -125,6 +125,7 @@ inline void ShadeTexel(const Texture& texture, const Light& light, double uf, do
     const uint8_t* p = TexelAddress(texture, cu, cv);
     for (int32_t c = 0; c < channels; ++c) colour.channel[c] = ShadeAny(light, p[c], c);
     colour.set = true;
+    return false;
 }
 
 // Eight bytes at address.

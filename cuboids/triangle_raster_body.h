@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/numeric.h"
+#include "raster_band.h"
 #include "repeated_sum.h"
 #include "texel_colour.h"
 #include "triangle_rasterizer.h"
@@ -62,6 +63,9 @@ struct Target {
     int32_t rowShift;  // rowDivisor 1 or 2 as a shift; -1 for any other divisor
     float* depth;
     bool outline;
+    int32_t firstRow, lastRow;  // the render rows drawn: the whole target, or a band of it
+    int32_t depthFirstRow;      // stored row of the depth buffer's first row
+    RasterBand* band;           // the band being drawn, when it keeps notes; else null
 };
 
 Edge MakeEdge(const Vertex& from, const Vertex& to, int64_t rows) {
@@ -125,7 +129,19 @@ struct TriangleRaster {
     Texture texture;
     Light light;
     ColourRegister colour;
+    bool shadedInBand;  // a texel inside the texture has been shaded in the rows drawn
 };
+
+// A drawn pixel whose texel lay outside the texture before any texel of its triangle was
+// shaded in the band: its colour depends on the rows above the band (raster_band.h).
+inline void NoteProvisional(TriangleRaster& tri, uint8_t* pixel) {
+    const Target& target = tri.target;
+    const ptrdiff_t offset = pixel - target.bits;  // a pixel of the target: not negative
+    const ptrdiff_t storedRow = offset / target.stride;
+    const ptrdiff_t x = (offset - storedRow * target.stride) / target.bytesPerPixel;
+    NoteBandPixel(target.band, pixel,
+                  target.depth + (storedRow - target.depthFirstRow) * target.width + x);
+}
 
 // The pixels of one row inside the target, in the span's own walking order, and the running
 // values at the first of them.
@@ -184,7 +200,9 @@ inline __attribute__((always_inline)) bool StartSpan(const Target& target, int64
         static_cast<ptrdiff_t>(target.rowShift >= 0 ? y >> target.rowShift : y / target.rowDivisor);
     s.pixel = target.bits + storedRow * target.stride +
               static_cast<ptrdiff_t>(s.firstX) * target.bytesPerPixel;
-    s.depth = target.depth != nullptr ? target.depth + storedRow * target.width + s.firstX : nullptr;
+    s.depth = target.depth != nullptr
+                  ? target.depth + (storedRow - target.depthFirstRow) * target.width + s.firstX
+                  : nullptr;
     return true;
 }
 
@@ -280,11 +298,16 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
                 if (texels[k] != nullptr) {
                     last = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
                     colour.set = true;
+                    tri.shadedInBand = true;
                 } else {
                     std::memcpy(colour.channel, &last, sizeof last);
                     const __m128d uvf = coordinates[k];
-                    ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour);
+                    if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                                   _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
+                        tri.shadedInBand = true;
+                    } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
+                        NoteProvisional(tri, pixels[k]);
+                    }
                     std::memcpy(&last, colour.channel, sizeof last);
                 }
                 const int32_t value = white[k] ? 0x00FFFFFF : last;
@@ -297,8 +320,12 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
         } else {
             for (int32_t k = 0; k < n; ++k) {
                 const __m128d uvf = coordinates[k];
-                ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                           _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour);
+                if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour)) {
+                    tri.shadedInBand = true;
+                } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
+                    NoteProvisional(tri, pixels[k]);
+                }
                 uint8_t* out = pixels[k];
                 for (int32_t c = 0; c < channels; ++c) out[c] = white[k] ? 255 : colour.channel[c];
             }
@@ -309,14 +336,21 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
 
 template <Fill kFill, Tone kTone, int kChannels>
 void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) {
-    const int32_t height = tri.target.height;
+    const int32_t bandFirst = tri.target.firstRow, bandLast = tri.target.lastRow;
     for (int32_t s = 0; s < sectionCount; ++s) {
         Section& section = sections[s];
-        const int64_t firstRow = section.first < 0 ? 0 : section.first;
-        const int64_t lastRow = section.last >= height ? height - 1 : section.last;
+        const int64_t firstRow = section.first < bandFirst ? bandFirst : section.first;
+        const int64_t lastRow = section.last > bandLast ? bandLast : section.last;
         if (firstRow > lastRow) continue;
-        AdvanceEdge(section.e1, firstRow - section.first);
-        AdvanceEdge(section.e2, firstRow - section.first);
+        // To the target's first row as the whole target's walk goes there, then row by row
+        // through the rows above the band.
+        const int64_t targetRow = section.first < 0 ? 0 : section.first;
+        AdvanceEdge(section.e1, targetRow - section.first);
+        AdvanceEdge(section.e2, targetRow - section.first);
+        for (int64_t y = targetRow; y < firstRow; ++y) {
+            StepEdge(section.e1);
+            StepEdge(section.e2);
+        }
         for (int64_t y = firstRow; y <= lastRow; ++y) {
             const bool edgeRow = y == section.first || y == section.last;
             if (kFill == Fill::Flat) {
@@ -353,6 +387,54 @@ bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
     const double top = std::fmax(std::fmin(std::fmin(p[0].y, p[1].y), p[2].y), 0.0);
     const double bottom = std::fmin(std::fmax(std::fmax(p[0].y, p[1].y), p[2].y), height);
     return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
+}
+
+// Pixels of the depth buffer a hidden-triangle test may read before it stops paying.
+constexpr int64_t kHiddenTestArea = 4096;
+
+// True when no pixel of the triangle (projected vertices p) can pass the depth test in the
+// rows the target draws: every depth entry of its bounding box, widened by a pixel, lies at most
+// 0.01 beyond the nearest depth any of its pixels can have. The running depths interpolate the
+// vertices' depths and stay between them but for float roundings, at most one half unit in the
+// last place a row or pixel step (and the steps' own rounding); the bound allows twice that for
+// every row of the triangle, and the columns alike. Such a triangle writes nothing, so it need
+// not be walked at all.
+bool IsHidden(const Target& target, const Vertex p[3]) {
+    if (target.depth == nullptr) return false;
+    const double zLow = std::fmin(std::fmin(p[0].z, p[1].z), p[2].z);
+    const double zHigh = std::fmax(std::fmax(p[0].z, p[1].z), p[2].z);
+    const double yLow = std::fmin(std::fmin(p[0].y, p[1].y), p[2].y);
+    const double yHigh = std::fmax(std::fmax(p[0].y, p[1].y), p[2].y);
+    const double xLow = std::fmin(std::fmin(p[0].x, p[1].x), p[2].x);
+    const double xHigh = std::fmax(std::fmax(p[0].x, p[1].x), p[2].x);
+    if (!(std::fabs(zLow) < 1e6 && std::fabs(zHigh) < 1e6 && std::fabs(yLow) < 1e8 &&
+          std::fabs(yHigh) < 1e8 && std::fabs(xLow) < 1e8 && std::fabs(xHigh) < 1e8)) {
+        return false;
+    }
+    const int64_t firstRow = std::max<int64_t>(static_cast<int64_t>(yLow) - 1, target.firstRow);
+    const int64_t lastRow = std::min<int64_t>(static_cast<int64_t>(yHigh) + 1, target.lastRow);
+    // The edges' columns drift from the vertices' by their roundings as they step down.
+    const double rows = yHigh - yLow + 4.0;
+    const double drift = 1.0 + rows * (std::fmax(std::fabs(xLow), std::fabs(xHigh)) + 1.0) * 2.5e-7;
+    const int64_t firstColumn =
+        std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
+    const int64_t lastColumn =
+        std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
+    if (firstRow > lastRow || firstColumn > lastColumn) return false;
+    const int64_t divisor = target.rowDivisor;
+    const int64_t firstStored = firstRow / divisor, lastStored = lastRow / divisor;
+    if ((lastStored - firstStored + 1) * (lastColumn - firstColumn + 1) > kHiddenTestArea) {
+        return false;
+    }
+    const double slack = rows * (std::fmax(std::fabs(zLow), std::fabs(zHigh)) + 1.0) * 2.5e-7;
+    const double limit = zLow - slack + 0.01;
+    for (int64_t row = firstStored; row <= lastStored; ++row) {
+        const float* entry = target.depth + (row - target.depthFirstRow) * target.width;
+        for (int64_t x = firstColumn; x <= lastColumn; ++x) {
+            if (!(entry[x] <= limit)) return false;
+        }
+    }
+    return true;
 }
 
 inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
@@ -479,9 +561,26 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
 
     if (target->rowDivisor == 0) target->rowDivisor = 1;
     const int32_t rowShift = target->rowDivisor == 1 ? 0 : (target->rowDivisor == 2 ? 1 : -1);
+    RasterBand* const band = scene->band;
     tri.target = {target->bits,       target->stride, target->bytesPerPixel,
                   target->width,      target->height, target->rowDivisor,
-                  rowShift,           scene->depth,   (scene->outline & 1) != 0};
+                  rowShift,           scene->depth,   (scene->outline & 1) != 0,
+                  0,                  target->height - 1, 0, nullptr};
+    if (band != nullptr) {
+        tri.target.firstRow = band->firstRow > 0 ? band->firstRow : 0;
+        tri.target.lastRow = band->lastRow < target->height - 1 ? band->lastRow : target->height - 1;
+        tri.target.depthFirstRow = band->firstStoredRow;
+        if (band->noting && texture != nullptr && scene->depth == nullptr) {
+            band->failed = true;  // without depth entries a note cannot be checked
+        } else if (band->noting && texture != nullptr) {
+            tri.target.band = band;
+            for (const Vertex& vertex : p) {
+                if (!(std::fabs(vertex.z) < 65536.0f)) band->wildDepth = true;
+            }
+        }
+    }
+    tri.shadedInBand = false;
+    if (IsHidden(tri.target, p)) return 1;
 
     if (texture == nullptr) {
         if (target->bytesPerPixel == 3) {
@@ -494,6 +593,10 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         DrawTexturedSections<Fill::TextureUnitW>(tri, tone, sections, sectionCount);
     } else {
         DrawTexturedSections<Fill::Texture>(tri, tone, sections, sectionCount);
+    }
+    // What the band hands on to the band below: the register, if a pixel was drawn.
+    if (tri.target.band != nullptr && tri.colour.set) {
+        NoteBandExit(tri.target.band, tri.colour.channel, tri.shadedInBand);
     }
     return 1;
 }

@@ -1,11 +1,31 @@
 #include "frame_render.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "core/effect_request.h"
+#include "core/frame_bands.h"
+#include "core/plugin.h"
 #include "host_error.h"
+#include "pool/frame_pool.h"
+
+namespace {
+
+// Frames being rendered by this process right now.
+std::atomic<int32_t> g_framesInFlight{0};
+
+// Bands for one frame: the frame pool's threads shared among the frames in flight.
+FrameBands BandsForOneFrame(int32_t framesInFlight) {
+    FrameBands bands = FramePoolBands();
+    bands.count = framesInFlight > 0 ? bands.count / framesInFlight : bands.count;
+    return bands;
+}
+
+}  // namespace
 
 int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, const Frame& to,
                             Frame& out, float progress, FrameRect rect, int32_t halfHeight,
@@ -15,7 +35,18 @@ int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, cons
     EffectRequest request =
         MakeEffectRequest(&header, out.bits.data(), from.bits.data(), to.bits.data(), settings,
                           progress, {rect.x, rect.y, rect.width, rect.height}, kRequestKindFrame);
-    return plugin.applyEffect(1, &request, halfHeight);
+    // Our own plug-ins render one frame on several threads when fewer frames than cores are in
+    // flight; any other plug-in gets the editor's call.
+    const auto inBands = plugin.handle != nullptr
+                             ? reinterpret_cast<ApplyInBandsFunction>(
+                                   dlsym(plugin.handle, "vxApplyEffectInBands"))
+                             : nullptr;
+    if (inBands == nullptr) return plugin.applyEffect(1, &request, halfHeight);
+    const int32_t inFlight = g_framesInFlight.fetch_add(1) + 1;
+    const FrameBands bands = BandsForOneFrame(inFlight);
+    const int32_t result = inBands(&request, halfHeight, bands.count > 1 ? &bands : nullptr);
+    g_framesInFlight.fetch_sub(1);
+    return result;
 }
 
 Frame ExtractField(const Frame& frame, int32_t parity) {

@@ -26,7 +26,9 @@ struct FrameGeometry {
 constexpr int32_t kRequestKindFrame = 0;
 
 // One call of vxDLLApplyEffect on frames of one size; returns the plug-in's result. Pixels of
-// out outside the rectangle are left as they are.
+// out outside the rectangle are left as they are. A plug-in of ours (one that exports
+// vxApplyEffectInBands) renders the frame in bands on the frame pool when fewer frames than
+// the pool's threads are in flight, with the same pixels.
 int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, const Frame& to,
                             Frame& out, float progress, FrameRect rect, int32_t halfHeight,
                             void* settings);

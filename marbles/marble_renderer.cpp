@@ -329,7 +329,7 @@ void ShadeRun(const MarbleShading& m, const PairConstants& c, const double* dxSq
 
 void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, const Vector3* centre,
                            float radius, const MarbleShade* shade, float opacity,
-                           const MarbleColumns& columns) {
+                           const MarbleColumns& columns, MarbleRows rows) {
     if (target == nullptr || light == nullptr || centre == nullptr || shade == nullptr) return;
     const double eye = static_cast<float>(light->eyeDistance);
     // A sphere that reaches the eye's plane (its depth ahead of the eye at most its radius) is
@@ -403,7 +403,12 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
         }
         int32_t first = 0, last = 0;  // the covered run of the row before
         bool estimated = false;
-        for (int64_t y = y0; y <= y1; y += target->rowDivisor) {
+        // The box's rows y0, y0 + rowDivisor, ... within rows.
+        const int64_t step = target->rowDivisor;
+        const int64_t firstY =
+            rows.first <= y0 ? y0 : y0 + (rows.first - int64_t{y0} + step - 1) / step * step;
+        const int64_t lastY = rows.last < y1 ? rows.last : y1;
+        for (int64_t y = firstY; y <= lastY; y += step) {
             const double dy = static_cast<float>(static_cast<double>(y) - m.y);
             const double dySquared = dy * dy;
             if (!CoveredRun(m, dxSquared, slice, sliceLast, dySquared, estimated, &first, &last)) {

@@ -38,8 +38,15 @@ struct MarbleColumns {
     int32_t capacity;
 };
 
-// DrawMarble with caller-supplied column room; a box wider than the capacity is drawn in
+// The render rows a marble is drawn into, both included: the whole target, or a band of it.
+struct MarbleRows {
+    int32_t first, last;
+};
+constexpr MarbleRows kEveryMarbleRow{0, INT32_MAX};
+
+// DrawMarble with caller-supplied column room, into the target's rows within rows only (the
+// pixels there are those the whole drawing gives); a box wider than the capacity is drawn in
 // slices. The frame driver passes room for the whole target width.
 void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, const Vector3* centre,
                            float radius, const MarbleShade* shade, float opacity,
-                           const MarbleColumns& columns);
+                           const MarbleColumns& columns, MarbleRows rows = kEveryMarbleRow);

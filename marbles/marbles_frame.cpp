@@ -18,6 +18,82 @@ std::unique_ptr<T[]> Allocate(int64_t count) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count > 0 ? count : 1)]);
 }
 
+// The view of stored rows first .. first + count - 1 of view.
+ImageView RowsOf(const ImageView& view, BandRows rows) {
+    ImageView band = view;
+    band.bits += static_cast<ptrdiff_t>(rows.first) * view.stride;
+    band.height = rows.count * view.rowDivisor;
+    return band;
+}
+
+// What every band of a frame draws: the marbles in drawing order and the frame's values.
+struct MarblesPlan {
+    const FrameSetup* frame;
+    const MarblesSettings* settings;
+    const ImageView* marbleSource;
+    const ImageView* background;
+    MarblesTiming timing;
+    MarbleLight light;
+    const Marble* marbles;
+    const int32_t* order;
+    int32_t count;
+    float radius;
+    bool fadeInBands;  // the background fade is each band's (else done before the marbles)
+};
+
+// The work memory of one band.
+struct BandRoom {
+    std::unique_ptr<double[]> columns;  // 2 * (width + 1)
+    std::unique_ptr<uint8_t[]> fadeTable;
+};
+
+// Draws stored rows `rows` of the output: background, marbles, cross-fade.
+void DrawMarblesRows(const MarblesPlan& plan, BandRows rows, BandRoom& room) {
+    const ImageView& output = plan.frame->output;
+    const int32_t width = output.width;
+    const ImageView band = RowsOf(output, rows);
+    if (plan.fadeInBands) FadeBackground(band, RowsOf(*plan.background, rows), plan.timing.movement);
+    const MarbleColumns columns{room.columns.get(), room.columns.get() + width + 1, width};
+    const MarbleRows renderRows{rows.first * output.rowDivisor,
+                                (rows.first + rows.count) * output.rowDivisor - 1};
+    const MarblesSettings& settings = *plan.settings;
+    MarbleShade shade{0, settings.shadeImpact, settings.shadeGloss};
+    const double transpStart = settings.transpStart;
+    const double transpSpan = settings.transpEnd - transpStart;
+    for (int32_t k = 0; k < plan.count; ++k) {
+        const Marble& marble = plan.marbles[plan.order[k]];
+        shade.colour = marble.colour;
+        const float opacity = static_cast<float>(1.0 - (transpStart + transpSpan * marble.travel));
+        DrawMarbleWithColumns(&output, &plan.light, &marble.centre, plan.radius, &shade, opacity,
+                              columns, renderRows);
+    }
+    if (plan.timing.crossFade) {
+        CrossFade(band, RowsOf(*plan.marbleSource, rows), plan.timing.crossFadeFactor,
+                  room.fadeTable.get());
+    }
+}
+
+struct BandedFrame {
+    const MarblesPlan* plan;
+    BandRoom* rooms;
+    int32_t count;
+};
+
+void DrawBand(void* context, int32_t index) {
+    const BandedFrame& work = *static_cast<const BandedFrame*>(context);
+    const ImageView& output = work.plan->frame->output;
+    DrawMarblesRows(*work.plan,
+                    BandRowsOf(work.plan->frame->bands, index, work.count,
+                               output.height / output.rowDivisor),
+                    work.rooms[index]);
+}
+
+// True when the stored rows of two views share a byte.
+bool Overlap(const ImageView& a, const ImageView& b, int32_t storedRows) {
+    const size_t bytes = static_cast<size_t>(storedRows - 1) * a.stride + 3 * static_cast<size_t>(a.width);
+    return a.bits < b.bits + bytes && b.bits < a.bits + bytes;
+}
+
 }  // namespace
 
 int32_t RenderMarblesFrame(const FrameSetup& frame, const MarblesSettings& settings) {
@@ -32,35 +108,33 @@ int32_t RenderMarblesFrame(const FrameSetup& frame, const MarblesSettings& setti
     const MarbleGrid grid = LayOutMarbleGrid(width, height, settings.size);
     if (grid.count > kMaxMarbleCount) return 0;
     const int32_t count = static_cast<int32_t>(grid.count);
+    const int32_t storedRows = height / output.rowDivisor;
+    // The marbles take their colours from the marble source after the background fade: a host
+    // that hands the same frame as output and marble source gets them from the faded picture,
+    // so the fade comes first, over the whole frame.
+    const bool fadeFirst = Overlap(output, marbleSource, storedRows);
+    const int32_t bandCount = fadeFirst ? 1 : BandCount(frame.bands, storedRows);
 
     // All work memory first: a frame that cannot have it leaves the output untouched.
     const std::unique_ptr<Marble[]> marbles = Allocate<Marble>(count);
     const std::unique_ptr<int32_t[]> order = Allocate<int32_t>(count);
     const std::unique_ptr<uint32_t[]> scratch = Allocate<uint32_t>(MarbleScratchSize(width));
-    const std::unique_ptr<double[]> columnRoom = Allocate<double>(2 * (int64_t{width} + 1));
-    const std::unique_ptr<uint8_t[]> fadeTable =
-        Allocate<uint8_t>(timing.crossFade ? kCrossFadeTableSize : 0);
-    if (!marbles || !order || !scratch || !columnRoom || !fadeTable) return 0;
-    const MarbleColumns columns{columnRoom.get(), columnRoom.get() + width + 1, width};
+    const std::unique_ptr<BandRoom[]> rooms(new (std::nothrow) BandRoom[bandCount]);
+    if (!marbles || !order || !scratch || !rooms) return 0;
+    for (int32_t k = 0; k < bandCount; ++k) {
+        rooms[k].columns = Allocate<double>(2 * (int64_t{width} + 1));
+        rooms[k].fadeTable = Allocate<uint8_t>(timing.crossFade ? kCrossFadeTableSize : 0);
+        if (!rooms[k].columns || !rooms[k].fadeTable) return 0;
+    }
 
-    FadeBackground(output, background, timing.movement);
-    const MarbleLight light = MarbleLightAt(settings, timing.movement);
+    if (fadeFirst) FadeBackground(output, background, timing.movement);
     BuildMarbles(marbleSource, grid, marbles.get(), scratch.get());
     MoveMarbles(settings, grid, width, height, timing.movement, marbles.get());
     SortMarblesByDepth(marbles.get(), count, order.get());
-
-    MarbleShade shade{0, settings.shadeImpact, settings.shadeGloss};
-    const double transpStart = settings.transpStart;
-    const double transpSpan = settings.transpEnd - transpStart;
-    for (int32_t k = 0; k < count; ++k) {
-        const Marble& marble = marbles[order[k]];
-        shade.colour = marble.colour;
-        const float opacity = static_cast<float>(1.0 - (transpStart + transpSpan * marble.travel));
-        DrawMarbleWithColumns(&output, &light, &marble.centre, grid.radius, &shade, opacity,
-                              columns);
-    }
-    if (timing.crossFade) {
-        CrossFade(output, marbleSource, timing.crossFadeFactor, fadeTable.get());
-    }
+    const MarblesPlan plan{&frame,    &settings,   &marbleSource, &background,
+                           timing,    MarbleLightAt(settings, timing.movement),
+                           marbles.get(), order.get(), count, grid.radius, !fadeFirst};
+    BandedFrame work{&plan, rooms.get(), bandCount};
+    RunBands(frame.bands, bandCount, DrawBand, &work);
     return 1;
 }

@@ -43,7 +43,7 @@ struct Stage {
     Stage(int32_t width, int32_t height)
         : target(width, height), depth(static_cast<size_t>(width) * height, kDepthFar) {
         scene = SceneParams{{10.0f, 0.0f, 0.0f}, 0x00FFFFFF,
-                            static_cast<uint32_t>(width * 3 / 2), depth.data(), 0};
+                            static_cast<uint32_t>(width * 3 / 2), depth.data(), 0, nullptr};
     }
     bool Black(int32_t x, int32_t y) {
         const uint8_t* p = target.At(x, y);

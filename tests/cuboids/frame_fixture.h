@@ -11,6 +11,7 @@
 #include "core/frame_request.h"
 #include "core/host_records.h"
 #include "core/effect_request.h"
+#include "cuboids/cuboids_settings.h"
 
 namespace cuboids_test {
 
@@ -106,6 +107,22 @@ inline FrameSetup DecodeOrDie(const EffectRequest& request, int32_t halfHeight) 
         std::memset(&setup, 0, sizeof setup);
     }
     return setup;
+}
+
+// One frame to render: the frames' size, the request's rectangle, halfHeight, progress and
+// settings.
+struct FrameCase {
+    int32_t frameWidth, frameRows;
+    int32_t rectX, rectY, rectWidth, rectHeight;
+    int32_t halfHeight;
+    float progress;
+    CuboidsSettings settings;
+};
+
+inline CuboidsSettings Preset(int32_t index) {
+    CuboidsSettings settings{};
+    LoadCuboidsPreset(&settings, index);
+    return settings;
 }
 
 }  // namespace cuboids_test

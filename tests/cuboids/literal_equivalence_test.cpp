@@ -16,15 +16,9 @@
 namespace {
 
 using cuboids_test::Dice;
+using cuboids_test::FrameCase;
 using cuboids_test::FrameSet;
-
-struct FrameCase {
-    int32_t frameWidth, frameRows;
-    int32_t rectX, rectY, rectWidth, rectHeight;
-    int32_t halfHeight;
-    float progress;
-    CuboidsSettings settings;
-};
+using cuboids_test::Preset;
 
 // Renders the case both ways; the first differing byte offset, or -1.
 ::testing::AssertionResult RenderBothWays(const FrameCase& c) {
@@ -49,12 +43,6 @@ struct FrameCase {
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-CuboidsSettings Preset(int32_t index) {
-    CuboidsSettings settings{};
-    LoadCuboidsPreset(&settings, index);
-    return settings;
 }
 
 TEST(LiteralEquivalenceTest, PresetsAtManyProgressValues) {
@@ -83,6 +71,25 @@ TEST(LiteralEquivalenceTest, RectangleInsideALargerFrame) {
         for (int32_t preset : {3, 4}) {
             const FrameCase c{160, 120, 7, 5, 131, 97, 0, progress, Preset(preset)};
             EXPECT_TRUE(RenderBothWays(c)) << "preset " << preset << " progress " << progress;
+        }
+    }
+}
+
+// Frames one or two pixels wide and the densest grid: boxes of a fraction of a pixel stack in
+// the same columns, most of them hidden behind the first ones drawn there, which are skipped
+// without walking their rows.
+TEST(LiteralEquivalenceTest, TallThinFramesWithTheDensestGrid) {
+    for (int32_t width : {1, 2}) {
+        for (float progress : {0.0f, 0.45f, 1.0f}) {
+            for (int32_t preset : {0, 3}) {
+                CuboidsSettings settings = Preset(preset);
+                settings.columns = kCuboidsMaxCells;
+                settings.rows = kCuboidsMaxCells;
+                const FrameCase c{width, 151, 0, 0, width, 151, width == 2 ? 1 : 0, progress,
+                                  settings};
+                EXPECT_TRUE(RenderBothWays(c)) << "width " << width << " progress " << progress
+                                               << " preset " << preset;
+            }
         }
     }
 }

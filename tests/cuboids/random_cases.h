@@ -69,7 +69,7 @@ inline Triangle RandomTriangle(Dice& dice, int32_t eye, const ImageView* texture
 inline SceneParams RandomScene(Dice& dice, int32_t eye) {
     return SceneParams{{dice.Uniform(-10, 10), dice.Uniform(-10, 10), dice.Uniform(-10, 10)},
                        static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF)),
-                       static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3)};
+                       static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3), nullptr};
 }
 
 // One single-triangle case on a 64 x 48 target: the triangle over random texels, its scene,

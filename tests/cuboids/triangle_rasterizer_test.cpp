@@ -50,7 +50,7 @@ struct Canvas {
 };
 
 SceneParams Scene(float* depth, int32_t outline = 0) {
-    return SceneParams{{10.0f, 0.0f, 0.0f}, 0x00FFFFFF, 150, depth, outline};
+    return SceneParams{{10.0f, 0.0f, 0.0f}, 0x00FFFFFF, 150, depth, outline, nullptr};
 }
 
 Vertex At(float x, float y, float z = 0.0f, float u = 0.0f, float v = 0.0f) {
@@ -175,7 +175,7 @@ TEST(DrawTriangleTest, BilinearTexelAndLight) {
     };
     for (const Case& c : cases) {
         Canvas canvas(20, 10);
-        SceneParams scene{c.light, 0x00FFFFFF, 150, nullptr, 0};
+        SceneParams scene{c.light, 0x00FFFFFF, 150, nullptr, 0, nullptr};
         // One pixel, (5, 3); the points wind so that TriangleNormal points toward +z.
         Triangle t = Flat(At(5.2f, 3.3f, 0, 0.5f, 0.25f), At(5.7f, 3.3f, 0, 0.5f, 0.25f),
                           At(5.4f, 3.9f, 0, 0.5f, 0.25f), 0, c.impact, 1);
@@ -233,7 +233,7 @@ TEST(DrawTriangleTest, FlatColourFacingAndAwayFromTheLight) {
     };
     for (const Case& c : cases) {
         Canvas canvas(20, 10);
-        SceneParams scene{c.light, 0x00FFFFFF, 150, nullptr, 0};
+        SceneParams scene{c.light, 0x00FFFFFF, 150, nullptr, 0, nullptr};
         Triangle t = Flat(At(2.5f, 2.5f), At(12.5f, 2.5f), At(2.5f, 8.5f), 0x000000FF, c.impact,
                           c.gloss);
         ASSERT_EQ(1, DrawTriangle(&canvas.view, &scene, &t));

@@ -13,6 +13,7 @@
 #include <limits>
 #include <thread>
 
+#include "common/address_space.h"
 #include "core/percent.h"
 #include "cuboids/cuboids_settings.h"
 #include "frei0r_module.h"
@@ -519,6 +520,60 @@ TEST(Frei0rThreads, InstancesOnSeveralThreadsGiveTheSameFrames) {
     }
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < 4; ++t) EXPECT_EQ(together[t], alone[t]) << "thread " << t;
+}
+
+// A host that calls one instance from several threads at once (melt with threads on the
+// transition) gets, from every call, the frame a lone call gives: no call draws into frames
+// another call is using.
+TEST(Frei0rThreads, CallsOnOneInstanceFromSeveralThreadsGiveTheLoneFrame) {
+    for (const Effect* effect : {&kCuboids, &kMarbles}) {
+        const Frei0rModule& module = Load(*effect).frei0r;
+        constexpr int32_t kWidth = 160, kHeight = 90;
+        const std::vector<uint32_t> in1 = MixPicture(kWidth, kHeight, 5);
+        const std::vector<uint32_t> in2 = MixPicture(kWidth, kHeight, 6);
+        f0r_instance_t instance = module.construct(kWidth, kHeight);
+        SetParams(module, instance, {Number("progress", 0.45)});
+        const std::vector<uint32_t> alone = RenderMix(module, instance, in1, in2);
+        constexpr int kThreads = 4, kFrames = 12;
+        std::vector<int> differing(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int frame = 0; frame < kFrames; ++frame) {
+                    if (RenderMix(module, instance, in1, in2) != alone) ++differing[t];
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        module.destruct(instance);
+        for (int t = 0; t < kThreads; ++t) {
+            EXPECT_EQ(differing[t], 0) << effect->frei0r << " thread " << t;
+        }
+    }
+}
+
+// An instance made when its frames cannot be had shows the first input, opaque, instead of
+// leaving the output as it was. Exits 0 when it does.
+[[noreturn]] void RenderWithoutRoomForFrames() {
+    const Frei0rModule& module = Load(kCuboids).frei0r;
+    constexpr int32_t kWidth = 1500, kHeight = 1500;
+    const std::vector<uint32_t> in1 = MixPicture(kWidth, kHeight, 1);
+    const std::vector<uint32_t> in2 = MixPicture(kWidth, kHeight, 2);
+    std::vector<uint32_t> out(in1.size(), 0x12345678u);
+    LimitAddressSpace(4 << 20);  // far below the three host frames
+    f0r_instance_t instance = module.construct(kWidth, kHeight);
+    if (instance == nullptr) std::_Exit(2);
+    module.update2(instance, 0.0, in1.data(), in2.data(), nullptr, out.data());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != (in1[i] | 0xFF000000u)) std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+TEST(Frei0rHostFaults, FramesThatCannotBeHadShowTheFirstInput) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer needs address space of its own";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RenderWithoutRoomForFrames(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

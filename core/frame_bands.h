@@ -1,0 +1,37 @@
+// A frame drawn in bands of stored rows, perhaps on several threads at once: the front ends
+// that are ours (the frei0r plug-ins, vfxhost) hand a runner; the effects split the rectangle
+// and give every band exactly the bytes the whole-frame call gives there.
+#pragma once
+
+#include <cstdint>
+
+// Runs task(context, 0) .. task(context, count - 1), perhaps several at once, and returns when
+// every one has returned. Tasks taken in index order: a task may wait for a lower one.
+struct BandRunner {
+    void (*run)(void* pool, int32_t count, void (*task)(void* context, int32_t index),
+                void* context);
+    void* pool;
+};
+
+struct FrameBands {
+    int32_t count;      // bands wanted; at most one a stored row of the rectangle is used
+    BandRunner runner;  // a null run: the bands one after another on the calling thread
+    // The first stored row of each band, rising from 0, count entries; null for bands of
+    // (nearly) equal height.
+    const int32_t* starts;
+};
+
+struct BandRows {
+    int32_t first, count;  // stored rows of the rectangle
+};
+
+// Bands used for a rectangle of storedRows rows: 1 without bands.
+int32_t BandCount(const FrameBands* bands, int32_t storedRows);
+
+// The rows of band index of count for a rectangle of storedRows rows.
+BandRows BandRowsOf(const FrameBands* bands, int32_t index, int32_t count, int32_t storedRows);
+
+// Runs task for every band index through the runner, each in the plug-in's floating-point
+// state (fpu_state.h), whatever thread it lands on.
+void RunBands(const FrameBands* bands, int32_t count, void (*task)(void* context, int32_t index),
+              void* context);

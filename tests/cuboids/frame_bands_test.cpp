@@ -1,0 +1,173 @@
+// A Cuboids frame drawn in bands of stored rows, one after another or by a runner, against the
+// whole frame drawn at once: every byte of the frames (and of the guard bytes around them) must
+// match for every split.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cuboids/cuboids_frame.h"
+#include "cuboids/raster_band.h"
+#include "cuboids/triangle_rasterizer.h"
+#include "frame_fixture.h"
+#include "random_cases.h"
+
+namespace {
+
+using cuboids_test::Dice;
+using cuboids_test::FrameCase;
+using cuboids_test::FrameSet;
+using cuboids_test::Preset;
+
+// The first stored row of each band: `count` bands of nearly equal height, or, with
+// `oneRowFirst`, a first band of one row and the rest split evenly.
+std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFirst) {
+    std::vector<int32_t> starts(static_cast<size_t>(count));
+    const int32_t offset = oneRowFirst && count > 1 ? 1 : 0;
+    starts[0] = 0;
+    for (int32_t k = 1; k < count; ++k) {
+        starts[k] = offset + static_cast<int32_t>(static_cast<int64_t>(storedRows - offset) *
+                                                  (k - offset) / (count - offset));
+    }
+    return starts;
+}
+
+// Renders the case whole and in every split into 2..maxBands bands (evenly, and with a band of
+// one row first); the first split that differs, if any.
+::testing::AssertionResult BandsMatchWhole(const FrameCase& c, int32_t maxBands) {
+    FrameSet frames(c.frameWidth, c.frameRows);
+    CuboidsSettings settings = c.settings;
+    const EffectRequest request =
+        frames.Request(&settings, c.progress, c.rectX, c.rectY, c.rectWidth, c.rectHeight);
+    FrameSetup setup = cuboids_test::DecodeOrDie(request, c.halfHeight);
+    if (setup.output.bits == nullptr) return ::testing::AssertionFailure() << "request declined";
+    const int32_t whole = RenderCuboidsFrame(setup, settings);
+    const std::vector<uint8_t> wholePixels = frames.output;
+    const int32_t storedRows = c.rectHeight;
+    for (int32_t count = 2; count <= maxBands && count <= storedRows; ++count) {
+        for (bool oneRowFirst : {false, true}) {
+            const std::vector<int32_t> starts = BandStarts(storedRows, count, oneRowFirst);
+            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
+            setup.bands = &bands;
+            frames.output.assign(frames.output.size(), cuboids_test::kGuardByte);
+            const int32_t banded = RenderCuboidsFrame(setup, settings);
+            setup.bands = nullptr;
+            if (banded != whole) {
+                return ::testing::AssertionFailure() << count << " bands: result " << banded;
+            }
+            for (size_t i = 0; i < wholePixels.size(); ++i) {
+                if (wholePixels[i] != frames.output[i]) {
+                    const int64_t offset = static_cast<int64_t>(i) -
+                                           static_cast<int64_t>(cuboids_test::kGuardBytes);
+                    return ::testing::AssertionFailure()
+                           << count << " bands" << (oneRowFirst ? " (one row first)" : "")
+                           << ": byte " << offset << " (stored row " << offset / frames.stride
+                           << ") " << int{frames.output[i]} << " instead of " << int{wholePixels[i]};
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(CuboidsBandsTest, PresetsOnOddSizesBothHeights) {
+    for (int32_t preset = 0; preset < kCuboidsPresetCount; ++preset) {
+        for (float progress : {0.0f, 0.3f, 0.5f, 0.77f, 1.0f}) {
+            for (int32_t half : {0, 1}) {
+                const FrameCase c{97, 61, 0, 0, 97, 61, half, progress, Preset(preset)};
+                EXPECT_TRUE(BandsMatchWhole(c, 7))
+                    << "preset " << preset << " progress " << progress << " half " << half;
+            }
+        }
+    }
+}
+
+TEST(CuboidsBandsTest, RectangleInsideALargerFrame) {
+    CuboidsSettings settings = Preset(kCuboidsDefaultPreset);
+    settings.outline = 1;
+    for (int32_t half : {0, 1}) {
+        const FrameCase c{120, 90, 13, 7, 81, 53, half, 0.45f, settings};
+        EXPECT_TRUE(BandsMatchWhole(c, 5)) << "half " << half;
+    }
+}
+
+// Every band one stored row high.
+TEST(CuboidsBandsTest, BandsOfOneRow) {
+    for (int32_t half : {0, 1}) {
+        const FrameCase c{40, 23, 0, 0, 40, 23, half, 0.6f, Preset(0)};
+        EXPECT_TRUE(BandsMatchWhole(c, 23)) << "half " << half;
+    }
+}
+
+TEST(CuboidsBandsTest, RandomSettingsAndSizes) {
+    Dice dice(20261217u);
+    for (int32_t n = 0; n < 120; ++n) {
+        const CuboidsSettings s = cuboids_test::RandomSettings(dice);
+        const int32_t width = dice.Integer(1, 110);
+        const int32_t rows = dice.Integer(1, 80);
+        const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1),
+                          dice.Uniform(-0.2f, 1.2f), s};
+        EXPECT_TRUE(BandsMatchWhole(c, 4))
+            << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
+            << " progress " << c.progress << " cells " << s.columns << "x" << s.rows;
+    }
+}
+
+// Triangles whose texels often lie outside the texture repeat the colour last shaded for them,
+// which may lie in a band above: drawn in bands with notes and resolved, a sequence of them over
+// one depth buffer gives the pixels of the whole drawing. The unresolved bands differ in some
+// cases, so the notes are what makes them match.
+TEST(CuboidsBandsTest, TriangleSequencesOverBandBorders) {
+    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
+    constexpr int32_t kRows = cuboids_test::TriangleCase::kHeight;
+    Dice dice(99u);
+    const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
+    int32_t resolvedCases = 0;
+    for (int32_t n = 0; n < 300; ++n) {
+        const int32_t rowDivisor = dice.Integer(1, 2);
+        const int32_t eye = dice.Integer(20, 200);
+        const ImageView texture{const_cast<uint8_t*>(texels.data()), 3, kWidth * 3, kWidth,
+                                kRows * rowDivisor, rowDivisor};
+        std::vector<Triangle> triangles(static_cast<size_t>(dice.Integer(1, 30)));
+        for (Triangle& t : triangles) t = cuboids_test::RandomTriangle(dice, eye, &texture);
+        const SceneParams scene = cuboids_test::RandomScene(dice, eye);
+        std::vector<float> startDepth(static_cast<size_t>(kWidth) * kRows);
+        for (float& d : startDepth) d = dice.Integer(0, 3) == 0 ? dice.Uniform(-50.0f, 400.0f) : 9999.0f;
+
+        auto draw = [&](std::vector<uint8_t>& pixels, std::vector<float>& depth, RasterBand* band) {
+            ImageView target{pixels.data(), 3, kWidth * 3, kWidth, kRows * rowDivisor, rowDivisor};
+            SceneParams s = scene;
+            s.depth = depth.data();
+            s.band = band;
+            for (size_t k = 0; k < triangles.size(); ++k) {
+                Triangle t = triangles[k];
+                if (band != nullptr) band->triangle = static_cast<uint32_t>(k);
+                DrawTriangle(&target, &s, &t);
+            }
+        };
+        std::vector<uint8_t> whole(static_cast<size_t>(kWidth) * 3 * kRows, 0x22);
+        std::vector<float> wholeDepth = startDepth;
+        draw(whole, wholeDepth, nullptr);
+
+        const int32_t count = dice.Integer(2, 6);
+        const std::vector<int32_t> starts = BandStarts(kRows, count, dice.Integer(0, 1) == 1);
+        std::vector<uint8_t> banded(whole.size(), 0x22);
+        std::vector<RasterBand> bands;
+        std::vector<std::vector<float>> depths;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t first = starts[k], end = k + 1 < count ? starts[k + 1] : kRows;
+            bands.push_back(MakeRasterBand(first * rowDivisor, end * rowDivisor - 1, first, true));
+            depths.emplace_back(startDepth.begin() + static_cast<ptrdiff_t>(first) * kWidth,
+                                startDepth.begin() + static_cast<ptrdiff_t>(end) * kWidth);
+        }
+        for (int32_t k = 0; k < count; ++k) draw(banded, depths[k], &bands[k]);
+        const bool provisionalDiffers = banded != whole;
+        ASSERT_TRUE(ResolveRasterBands(bands.data(), count, 3)) << "case " << n;
+        for (RasterBand& band : bands) ReleaseRasterBand(&band);
+        ASSERT_EQ(banded, whole) << "case " << n << ", " << count << " bands";
+        if (provisionalDiffers) ++resolvedCases;
+    }
+    EXPECT_GT(resolvedCases, 0);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// A Marbles frame drawn in bands of stored rows against the whole frame drawn at once: every
+// byte of the output frame, inside the rectangle and around it, must match for every split.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "marbles/marbles_frame.h"
+#include "marbles_test_frames.h"
+#include "settings_generator.h"
+
+namespace {
+
+struct BandsCase {
+    int32_t width, rows;                                 // of the frames
+    int32_t rectX, rectY, rectWidth, rectHeight;
+    bool halfHeight;
+    float progress;
+    MarblesSettings settings;
+};
+
+// The first stored row of each of count bands: nearly equal, or a band of one row first.
+std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFirst) {
+    std::vector<int32_t> starts(static_cast<size_t>(count), 0);
+    const int32_t offset = oneRowFirst ? 1 : 0;
+    for (int32_t k = 1; k < count; ++k) {
+        starts[k] = offset + static_cast<int32_t>(static_cast<int64_t>(storedRows - offset) *
+                                                  (k - offset) / (count - offset));
+    }
+    return starts;
+}
+
+::testing::AssertionResult BandsMatchWhole(const BandsCase& c, int32_t maxBands) {
+    TestFrames frames = MakeTestFrames(c.width, c.rows);
+    MarblesSettings settings = c.settings;
+    const EffectRequest request = MakeRequest(frames, c.rectX, c.rectY, c.rectWidth,
+                                              c.rectHeight, c.progress, &settings);
+    FrameSetup setup{};
+    if (DecodeFrameRequest(&request, c.halfHeight ? 1 : 0, &setup) != FrameDecode::Render) {
+        return ::testing::AssertionFailure() << "request declined";
+    }
+    const int32_t whole = RenderMarblesFrame(setup, settings);
+    const std::vector<uint8_t> wholePixels = frames.output;
+    for (int32_t count = 2; count <= maxBands && count <= c.rectHeight; ++count) {
+        for (bool oneRowFirst : {false, true}) {
+            const std::vector<int32_t> starts = BandStarts(c.rectHeight, count, oneRowFirst);
+            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
+            setup.bands = &bands;
+            frames.output.assign(frames.output.size(), kGuardByte);
+            const int32_t banded = RenderMarblesFrame(setup, settings);
+            setup.bands = nullptr;
+            if (banded != whole) return ::testing::AssertionFailure() << count << " bands: result";
+            for (size_t i = 0; i < wholePixels.size(); ++i) {
+                if (frames.output[i] != wholePixels[i]) {
+                    return ::testing::AssertionFailure()
+                           << count << " bands" << (oneRowFirst ? " (one row first)" : "")
+                           << ": byte " << i << " (stored row " << i / frames.stride << ") "
+                           << int{frames.output[i]} << " instead of " << int{wholePixels[i]};
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(MarblesBandsTest, PresetsOnOddSizesBothHeights) {
+    for (int32_t preset = 0; preset < kMarblesPresetCount; ++preset) {
+        for (float progress : {0.0f, 0.05f, 0.4f, 0.75f, 1.0f}) {
+            for (bool half : {false, true}) {
+                const BandsCase c{131, 77, 0, 0, 131, 77, half, progress, Preset(preset)};
+                EXPECT_TRUE(BandsMatchWhole(c, 6))
+                    << "preset " << preset << " progress " << progress << " half " << half;
+            }
+        }
+    }
+}
+
+TEST(MarblesBandsTest, RectangleInsideALargerFrameAndBandsOfOneRow) {
+    for (bool half : {false, true}) {
+        EXPECT_TRUE(BandsMatchWhole(BandsCase{150, 90, 11, 9, 97, 61, half, 0.55f, Preset(1)}, 5));
+        EXPECT_TRUE(BandsMatchWhole(BandsCase{60, 19, 0, 0, 60, 19, half, 0.6f, Preset(2)}, 19));
+    }
+}
+
+TEST(MarblesBandsTest, RandomSettings) {
+    SettingsGenerator generator{424242u};
+    for (int32_t n = 0; n < 80; ++n) {
+        const MarblesSettings s = generator.Settings();
+        const int32_t width = generator.Whole(1, 140), rows = generator.Whole(1, 90);
+        const BandsCase c{width, rows, 0, 0, width, rows, generator.OneIn(2),
+                          generator.Uniform(-0.1f, 1.1f), s};
+        EXPECT_TRUE(BandsMatchWhole(c, 4)) << "case " << n << ": " << width << "x" << rows;
+    }
+}
+
+// A host that hands the same frame as output and first picture gets the marbles' colours
+// from the faded background, whatever bands it asks for.
+TEST(MarblesBandsTest, OutputThatIsTheMarbleSource) {
+    TestFrames frames = MakeTestFrames(90, 60);
+    MarblesSettings settings = Preset(0);
+    std::vector<uint8_t> expected;
+    for (int32_t count : {1, 3}) {
+        FillTestPicture(frames.from, frames.width, frames.rows, frames.stride, 1);
+        EffectRequest request = MakeRequest(frames, 0, 0, 90, 60, 0.6f, &settings);
+        request.outputBits = frames.from.data();
+        FrameSetup setup{};
+        ASSERT_EQ(DecodeFrameRequest(&request, 0, &setup), FrameDecode::Render);
+        const FrameBands bands{count, BandRunner{nullptr, nullptr}, nullptr};
+        setup.bands = &bands;
+        ASSERT_EQ(RenderMarblesFrame(setup, settings), 1);
+        if (count == 1) {
+            expected = frames.from;
+        } else {
+            EXPECT_EQ(frames.from, expected);
+        }
+    }
+}
+
+}  // namespace
