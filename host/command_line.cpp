@@ -1,9 +1,10 @@
 #include "command_line.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <numeric>
 
 #include "host_error.h"
@@ -13,54 +14,29 @@ namespace {
 enum CommandBit : uint32_t { kInfo = 1, kRender = 2, kJoin = 4, kSamples = 8 };
 
 constexpr uint32_t kRun = kRender | kJoin;
-constexpr uint32_t kSettings = kInfo | kRender | kJoin;
 
-enum class Value { None, Required, Optional };
-
-struct OptionSpec {
+struct CommandSpec {
     const char* name;
-    char shortName;
-    Value value;
-    uint32_t commands;
+    uint32_t bit;
+    const char* help;
 };
 
-constexpr OptionSpec kOptions[] = {
-    {"effect", 'e', Value::Required, kRun},
-    {"plugins", 0, Value::Required, kSettings},
-    {"output", 'o', Value::Required, kRun},
-    {"format", 0, Value::Required, kRun},
-    {"preset", 'p', Value::Required, kSettings},
-    {"set", 's', Value::Required, kSettings},
-    {"settings", 0, Value::Required, kSettings},
-    {"save-settings", 0, Value::Required, kSettings},
-    {"size", 0, Value::Required, kRun | kSamples},
-    {"rect", 0, Value::Required, kRun},
-    {"half-height", 0, Value::None, kRun},
-    {"fields", 0, Value::Optional, kRun},
-    {"frames", 'n', Value::Required, kRender},
-    {"duration", 'd', Value::Required, kRender},
-    {"fps", 0, Value::Required, kRun},
-    {"at", 0, Value::Required, kRender},
-    {"scale", 0, Value::None, kRun},
-    {"threads", 'j', Value::Required, kRun},
-    {"timing", 0, Value::None, kRun},
-    {"quiet", 'q', Value::None, kRun},
-    {"verbose", 'v', Value::None, kRun | kSamples},
-    {"overlap", 0, Value::Required, kJoin},
-    {"overlap-frames", 0, Value::Required, kJoin},
-    {"still", 0, Value::Required, kJoin},
-    {"crf", 0, Value::Required, kRun},
-    {"speed", 0, Value::Required, kRun},
-    {"sheet-columns", 0, Value::Required, kRender},
+constexpr CommandSpec kCommands[] = {
+    {"info", kInfo,
+     "PLUGIN [settings options]\n"
+     "The plug-in's names and info words, its default settings record field\n"
+     "by field and its presets. With settings options also the record they give."},
+    {"render", kRender,
+     "[FROM TO] -o OUTPUT [options]\n"
+     "One transition from picture FROM to picture TO (PNG, JPEG, BMP, ...),\n"
+     "or between two built-in pictures when none are given."},
+    {"join", kJoin,
+     "A B -o OUTPUT [options]\n"
+     "Plays clip A, then the transition from A's last frames to B's first\n"
+     "frames over the overlap, then the rest of B. A or B may be a picture.\n"
+     "The sound is not carried over."},
+    {"samples", kSamples, "A.png B.png [--size WxH]\nWrites the two built-in pictures."},
 };
-
-uint32_t CommandBitOf(const std::string& command) {
-    if (command == "info") return kInfo;
-    if (command == "render") return kRender;
-    if (command == "join") return kJoin;
-    if (command == "samples") return kSamples;
-    return 0;
-}
 
 int32_t ParseInt(const std::string& option, const std::string& text, int32_t low, int32_t high) {
     errno = 0;
@@ -131,46 +107,142 @@ void ParseRate(const std::string& text, int32_t* num, int32_t* den) {
     *den /= divisor;
 }
 
-void Store(CommandLine& line, const std::string& name, const std::string& value) {
-    if (name == "effect") line.effect = value;
-    else if (name == "plugins") line.pluginFolder = value;
-    else if (name == "output") line.output = value;
-    else if (name == "format") line.format = value;
-    else if (name == "preset") line.settings.preset = value;
-    else if (name == "set") line.settings.sets.push_back(value);
-    else if (name == "settings") line.settings.file = value;
-    else if (name == "save-settings") line.settings.save = value;
-    else if (name == "size") ParseSize(value, &line.width, &line.height);
-    else if (name == "rect") { line.rect = ParseRect(value); line.rectGiven = true; }
-    else if (name == "half-height") line.halfHeight = true;
-    else if (name == "fields") {
-        if (value.empty() || value == "tff") line.fields = FieldOrder::TopFirst;
-        else if (value == "bff") line.fields = FieldOrder::BottomFirst;
-        else FailUsage("--fields: '" + value + "' is neither tff (top field first) nor bff");
+// The options in groups by the commands they apply to; the groups are the help's headings.
+struct OptionGroup {
+    const char* title;
+    uint32_t commands;
+};
+
+enum GroupIndex { kSettingsGroup, kPicturesGroup, kRunGroup, kRenderGroup, kJoinGroup };
+
+constexpr OptionGroup kGroups[] = {
+    {"settings options (the record starts as the plug-in's default, vxDLLGetDefault)", kInfo | kRun},
+    {"render, join and samples options", kRun | kSamples},
+    {"render and join options", kRun},
+    {"render options", kRender},
+    {"join options", kJoin},
+};
+
+// The whole command line: every option on the program in groups by the commands they apply to,
+// each command a subcommand whose other words are its inputs.
+std::unique_ptr<CLI::App> BuildParser(CommandLine& line) {
+    auto app = std::make_unique<CLI::App>(
+        "vfxhost: renders the transition effects through their plug-in exports.\n\n"
+        "PLUGIN is a path to a plug-in library or a name looked up in the plug-in folders: the file\n"
+        "name (morvak20, morvak18) or the effect's name (cuboids, marbles). Options follow the command\n"
+        "and its inputs.\n",
+        "vfxhost");
+    app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->allow_extras();
+    app->require_subcommand(1);
+    const auto formatter = app->get_formatter();
+    formatter->column_width(25);
+    formatter->label("Usage", "usage");
+    formatter->label("SUBCOMMAND", "COMMAND");
+    app->footer(
+        "Exit status: 0 done, 1 a file or frame failed, 2 a bad command line, 128 + N stopped by\n"
+        "signal N (130 for Ctrl-C); unfinished output is removed.");
+    for (const CommandSpec& command : kCommands) {
+        CLI::App* sub = app->add_subcommand(command.name, command.help)->group("commands")->fallthrough();
+        sub->add_option("inputs", line.inputs);
     }
-    else if (name == "frames") line.frames = ParseInt(name, value, 1, 1000000);
-    else if (name == "duration") { line.duration = ParseNumber(name, value, 0, 36000); line.durationGiven = true; }
-    else if (name == "fps") { ParseRate(value, &line.rateNum, &line.rateDen); line.rateGiven = true; }
-    else if (name == "at") { line.at = static_cast<float>(ParseNumber(name, value, -1e6, 1e6)); line.atGiven = true; }
-    else if (name == "scale") line.scale = true;
-    else if (name == "threads") line.threads = ParseInt(name, value, 1, 256);
-    else if (name == "timing") line.timing = true;
-    else if (name == "quiet") line.quiet = true;
-    else if (name == "verbose") line.verbose = true;
-    else if (name == "overlap") { line.overlap = ParseNumber(name, value, 0.001, 36000); line.overlapGiven = true; }
-    else if (name == "overlap-frames") line.overlapFrames = ParseInt(name, value, 1, 1000000);
-    else if (name == "still") line.still = ParseNumber(name, value, 0, 36000);
-    else if (name == "crf") line.crf = ParseInt(name, value, 0, 51);
-    else if (name == "speed") {
-        static const std::string kPresets =
-            " ultrafast superfast veryfast faster fast medium slow slower veryslow placebo ";
-        if (value.empty() || value.find(' ') != std::string::npos ||
-            kPresets.find(" " + value + " ") == std::string::npos) {
-            FailUsage("--speed: '" + value + "' is not an x264 preset (" + kPresets.substr(1, kPresets.size() - 2) + ")");
-        }
-        line.speed = value;
-    }
-    else if (name == "sheet-columns") line.sheetColumns = ParseInt(name, value, 1, 1000);
+    app->add_subcommand("help", "This text.")->group("commands");
+
+    const auto group = [&app](GroupIndex index) { app->option_defaults()->group(kGroups[index].title); };
+    // An option whose text store checks and keeps, under the option's name.
+    using Store = std::function<void(const std::string& name, const std::string& text)>;
+    const auto valued = [&app](const std::string& names, const char* type, const char* help, const Store& store) {
+        const std::string name = names.substr(names.rfind("--") + 2);
+        return app->add_option_function<std::string>(
+            names, [name, store](const std::string& text) { store(name, text); }, help)->type_name(type);
+    };
+    const auto whole = [](int32_t* target, int32_t low, int32_t high) -> Store {
+        return [=](const std::string& name, const std::string& text) { *target = ParseInt(name, text, low, high); };
+    };
+    const auto number = [](double* target, double low, double high, bool* given) -> Store {
+        return [=](const std::string& name, const std::string& text) {
+            *target = ParseNumber(name, text, low, high);
+            if (given != nullptr) *given = true;
+        };
+    };
+
+    group(kSettingsGroup);
+    app->add_option("--settings", line.settings.file,
+                    "start from a record saved earlier (the raw bytes the editor stores)")->type_name("FILE");
+    app->add_option("-p,--preset", line.settings.preset, "load preset P, by index or name")->type_name("P");
+    app->add_option("-s,--set", line.settings.sets,
+                    "set one field (repeatable), e.g. columns=8 direction=DOUT lightPos1.x=-5;\n"
+                    "values outside the dialog's range are used with a warning")
+        ->type_name("FIELD=VALUE")
+        ->expected(1)
+        ->allow_extra_args(false)  // one word each time: the next is an input
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app->add_option("--save-settings", line.settings.save, "store the final record")->type_name("FILE");
+    app->add_option("--plugins", line.pluginFolder, "look for plug-ins in DIR first")->type_name("DIR");
+
+    group(kPicturesGroup);
+    valued("--size", "WxH", "frame size (default: the first picture's, else 640x360)",
+           [&line](const std::string&, const std::string& text) { ParseSize(text, &line.width, &line.height); });
+    app->add_flag("-v,--verbose", line.verbose, "FFmpeg's warnings");
+
+    group(kRunGroup);
+    app->add_option("-e,--effect", line.effect, "the effect (default cuboids)")->type_name("PLUGIN");
+    app->add_option("-o,--output", line.output,
+                    ".gif, .mp4, .png (a contact sheet), or a name with %04d for a PNG\n"
+                    "sequence; --format overrides the name")->type_name("FILE");
+    app->add_option("--format", line.format, "sequence, gif, mp4, sheet or png")->type_name("KIND");
+    app->add_flag("--scale", line.scale,
+                  "scale pictures and clips of another size to the frame size\n"
+                  "(otherwise a size mismatch is an error)");
+    valued("--rect", "X,Y,W,H",
+           "the request's rectangle: X first column, Y first stored row counted\n"
+           "from the bottom (default: the whole frame; the rest stays black)",
+           [&line](const std::string&, const std::string& text) {
+               line.rect = ParseRect(text);
+               line.rectGiven = true;
+           });
+    app->add_flag("--half-height", line.halfHeight, "set the request's halfHeight: each stored row stands for two");
+    // A flag that may carry a value (--fields=bff); a flag alone reads as "true".
+    valued("--fields", "[=tff|bff]", "interlaced: each frame from two fields rendered at half height\n"
+                                "with their own progress, woven; top field first unless bff",
+           [&line](const std::string&, const std::string& text) {
+               if (text == "true" || text == "tff") line.fields = FieldOrder::TopFirst;
+               else if (text == "bff") line.fields = FieldOrder::BottomFirst;
+               else FailUsage("--fields: '" + text + "' is neither tff (top field first) nor bff");
+           })->expected(0);
+    valued("--fps", "R", "frame rate, e.g. 25, 29.97, 30000/1001 (default 25; join: A's)",
+           [&line](const std::string&, const std::string& text) {
+               ParseRate(text, &line.rateNum, &line.rateDen);
+               line.rateGiven = true;
+           });
+    valued("--crf", "N", "MP4 quality (default 18)", whole(&line.crf, 0, 51));
+    app->add_option("--speed", line.speed, "x264 preset (default medium)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow",
+                               "slower", "veryslow", "placebo"}));
+    valued("-j,--threads", "N", "render threads (default: one per core; at most four a core)",
+           whole(&line.threads, 1, 256));
+    app->add_flag("--timing", line.timing, "print how long rendering and encoding took");
+    app->add_flag("-q,--quiet", line.quiet, "no progress bar");
+
+    group(kRenderGroup);
+    valued("-n,--frames", "N", "number of frames (default duration x fps, a sheet 9)",
+           whole(&line.frames, 1, 1000000));
+    valued("-d,--duration", "S", "length in seconds (default 2)",
+           number(&line.duration, 0, 36000, &line.durationGiven));
+    valued("--at", "P", "one frame at progress P (to a .png)",
+           [&line](const std::string& name, const std::string& text) {
+               line.at = static_cast<float>(ParseNumber(name, text, -1e6, 1e6));
+               line.atGiven = true;
+           });
+    valued("--sheet-columns", "N", "tiles a row of a contact sheet", whole(&line.sheetColumns, 1, 1000));
+
+    group(kJoinGroup);
+    valued("--overlap", "S", "seconds of the transition (default 1)",
+           number(&line.overlap, 0.001, 36000, &line.overlapGiven));
+    valued("--overlap-frames", "N", "frames of the transition", whole(&line.overlapFrames, 1, 1000000));
+    valued("--still", "S", "seconds a picture stands for (default 3)", number(&line.still, 0, 36000, nullptr));
+    return app;
 }
 
 }  // namespace
@@ -183,115 +255,39 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.command = "help";
         return line;
     }
-    const uint32_t command = CommandBitOf(line.command);
-    if (command == 0) {
+    const CommandSpec* command = nullptr;
+    for (const CommandSpec& known : kCommands) {
+        if (line.command == known.name) command = &known;
+    }
+    if (command == nullptr) {
         FailUsage("unknown command '" + line.command + "' (commands: info, render, join, samples, help)");
     }
-    bool optionsEnded = false;
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& word = arguments[i];
-        if (optionsEnded || word.size() < 2 || word[0] != '-') {
-            line.inputs.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (word == "-h" || word == "--help") {
-            line.command = "help";
-            return line;
-        }
-        std::string name, value;
-        bool hasValue = false;
-        const OptionSpec* known = nullptr;
-        if (word[1] == '-') {
-            const size_t equals = word.find('=');
-            name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            if (equals != std::string::npos) {
-                value = word.substr(equals + 1);
-                hasValue = true;
+    // Words after "--" are inputs, whatever they look like.
+    const auto optionsEnd = std::find(arguments.begin() + 1, arguments.end(), "--");
+    const std::unique_ptr<CLI::App> parser = BuildParser(line);
+    try {
+        parser->parse(std::vector<std::string>(std::make_reverse_iterator(optionsEnd), arguments.rend()));
+    } catch (const CLI::CallForHelp&) {
+        line.command = "help";
+        return line;
+    } catch (const CLI::ParseError& error) {
+        FailUsage(error.what());
+    }
+    for (const std::string& word : parser->remaining(true)) {
+        FailUsage("unknown option " + word + " (try vfxhost --help)");
+    }
+    if (optionsEnd != arguments.end()) line.inputs.insert(line.inputs.end(), optionsEnd + 1, arguments.end());
+    for (const OptionGroup& group : kGroups) {
+        for (const CLI::Option* option : parser->get_options()) {
+            if (option->get_group() == group.title && (group.commands & command->bit) == 0 && option->count() > 0) {
+                FailUsage("--" + option->get_single_name() + " does not apply to " + line.command);
             }
-            for (const OptionSpec& option : kOptions) {
-                if (name == option.name) known = &option;
-            }
-        } else {
-            for (const OptionSpec& option : kOptions) {
-                if (option.shortName != 0 && word[1] == option.shortName) known = &option;
-            }
-            if (known != nullptr && word.size() > 2) {
-                value = word.substr(2);
-                hasValue = true;
-            }
-            name = known != nullptr ? known->name : word.substr(1);
         }
-        if (known == nullptr) FailUsage("unknown option " + word + " (try vfxhost --help)");
-        if ((known->commands & command) == 0) {
-            FailUsage("--" + name + " does not apply to " + line.command);
-        }
-        if (known->value == Value::None && hasValue) FailUsage("--" + name + " takes no value");
-        if (known->value == Value::Required && !hasValue) {
-            if (i + 1 >= arguments.size()) FailUsage("--" + name + " needs a value");
-            value = arguments[++i];
-        }
-        Store(line, name, value);
     }
     return line;
 }
 
-const char* UsageText() {
-    return R"(vfxhost: renders the transition effects through their plug-in exports.
-
-usage:
-  vfxhost info PLUGIN [settings options]
-      The plug-in's names and info words, its default settings record field by field and its
-      presets. With settings options also the record they give.
-  vfxhost render [FROM TO] -o OUTPUT [options]
-      One transition from picture FROM to picture TO (PNG, JPEG, BMP, ...), or between two
-      built-in pictures when none are given.
-  vfxhost join A B -o OUTPUT [options]
-      Plays clip A, then the transition from A's last frames to B's first frames over the
-      overlap, then the rest of B. A or B may be a picture. The sound is not carried over.
-  vfxhost samples A.png B.png [--size WxH]
-      Writes the two built-in pictures.
-
-PLUGIN is a path to a plug-in library or a name looked up in the plug-in folders: the file
-name (morvak20, morvak18) or the effect's name (cuboids, marbles).
-
-settings options (the record starts as the plug-in's default, vxDLLGetDefault):
-  --settings FILE        start from a record saved earlier (the raw bytes the editor stores)
-  -p, --preset P         load preset P, by index or name
-  -s, --set FIELD=VALUE  set one field (repeatable), e.g. columns=8 direction=DOUT lightPos1.x=-5;
-                         values outside the dialog's range are used with a warning
-  --save-settings FILE   store the final record
-  --plugins DIR          look for plug-ins in DIR first
-
-render and join options:
-  -e, --effect PLUGIN    the effect (default cuboids)
-  -o, --output FILE      .gif, .mp4, .png (a contact sheet), or a name with %04d for a PNG
-                         sequence; --format sequence|gif|mp4|sheet|png overrides the name
-  --size WxH             frame size (default: the first picture's, else 640x360)
-  --scale                scale pictures and clips of another size to the frame size
-                         (otherwise a size mismatch is an error)
-  --rect X,Y,W,H         the request's rectangle: X first column, Y first stored row counted
-                         from the bottom (default: the whole frame; the rest stays black)
-  --half-height          set the request's halfHeight: each stored row stands for two
-  --fields[=tff|bff]     interlaced: each frame from two fields rendered at half height with
-                         their own progress, woven; top field first unless bff
-  --fps R                frame rate, e.g. 25, 29.97, 30000/1001 (default 25; join: A's)
-  -n, --frames N         number of frames (render; default duration x fps, a sheet 9)
-  -d, --duration S       length in seconds (render; default 2)
-  --at P                 render: one frame at progress P (to a .png)
-  --sheet-columns N      tiles a row of a contact sheet
-  --overlap S            join: seconds of the transition (default 1)
-  --overlap-frames N     join: frames of the transition
-  --still S              join: seconds a picture stands for (default 3)
-  --crf N, --speed NAME  MP4 quality (default 18) and x264 preset (default medium)
-  -j, --threads N        render threads (default: one per core; at most four a core)
-  --timing               print how long rendering and encoding took
-  -q, --quiet            no progress bar;  -v, --verbose: FFmpeg's warnings
-
-Exit status: 0 done, 1 a file or frame failed, 2 a bad command line, 128 + N stopped by
-signal N (130 for Ctrl-C); unfinished output is removed.
-)";
+std::string UsageText() {
+    CommandLine line;
+    return BuildParser(line)->help();
 }

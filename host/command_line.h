@@ -50,4 +50,4 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The help text.
-const char* UsageText();
+std::string UsageText();

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         const CommandLine line = ParseCommandLine(arguments);
         SetFfmpegLogging(line.verbose);
         if (line.command == "help") {
-            std::fputs(UsageText(), stdout);
+            std::fputs(UsageText().c_str(), stdout);
             return 0;
         }
         if (line.command == "info") return RunInfo(line);

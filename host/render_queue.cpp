@@ -37,52 +37,46 @@ RenderQueue::~RenderQueue() {
 }
 
 void RenderQueue::Submit(RenderJob job) {
+    Pending pending{std::move(job), {}};
+    frames_.push_back(pending.frame.get_future());
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.emplace_back(submitted_++, std::move(job));
+        jobs_.push_back(std::move(pending));
     }
     jobReady_.notify_one();
 }
 
 Frame RenderQueue::Take() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    frameReady_.wait(lock, [&] { return done_.count(taken_) != 0 || failures_.count(taken_) != 0; });
-    const auto failure = failures_.find(taken_);
-    if (failure != failures_.end()) throw HostError(failure->second, kStatusFailure);
-    Frame frame = std::move(done_[taken_]);
-    done_.erase(taken_++);
-    return frame;
+    std::future<Frame> frame = std::move(frames_.front());
+    frames_.pop_front();
+    return frame.get();
 }
 
 void RenderQueue::Work(std::vector<uint8_t> settings) {
     for (;;) {
-        std::pair<int64_t, RenderJob> job;
+        Pending pending;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             jobReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
             if (stopping_) return;
-            job = std::move(jobs_.front());
+            pending = std::move(jobs_.front());
             jobs_.pop_front();
         }
         const auto start = std::chrono::steady_clock::now();
         Frame frame;
-        std::string failure;
+        std::exception_ptr failure;
         try {
-            frame = RenderOutputFrame(plugin_, geometry_, *job.second.from, *job.second.to,
-                                      job.second.progress, settings.data());
+            frame = RenderOutputFrame(plugin_, geometry_, *pending.job.from, *pending.job.to,
+                                      pending.job.progress, settings.data());
         } catch (const std::exception& error) {  // HostError, or memory running out
-            failure = error.what();
+            failure = std::make_exception_ptr(HostError(error.what(), kStatusFailure));
         }
         renderNanoseconds_ += std::chrono::duration_cast<std::chrono::nanoseconds>(
                                   std::chrono::steady_clock::now() - start).count();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (failure.empty()) {
-                done_[job.first] = std::move(frame);
-            } else {
-                failures_[job.first] = std::move(failure);
-            }
+        if (failure) {
+            pending.frame.set_exception(failure);
+        } else {
+            pending.frame.set_value(std::move(frame));
         }
-        frameReady_.notify_all();
     }
 }

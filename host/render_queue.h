@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,7 +39,7 @@ struct RenderQueue {
     Frame Take();
 
     // Frames submitted and not yet taken.
-    int64_t Waiting() const { return submitted_ - taken_; }
+    int64_t Waiting() const { return static_cast<int64_t>(frames_.size()); }
 
     // Seconds spent inside the plug-in, added over all workers.
     double RenderSeconds() const { return renderNanoseconds_.load() * 1e-9; }
@@ -47,6 +47,11 @@ struct RenderQueue {
     int32_t ThreadCount() const { return static_cast<int32_t>(workers_.size()); }
 
   private:
+    struct Pending {
+        RenderJob job;
+        std::promise<Frame> frame;
+    };
+
     void Work(std::vector<uint8_t> settings);
 
     const PluginLibrary& plugin_;
@@ -54,12 +59,8 @@ struct RenderQueue {
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable jobReady_;
-    std::condition_variable frameReady_;
-    std::deque<std::pair<int64_t, RenderJob>> jobs_;
-    std::map<int64_t, Frame> done_;
-    std::map<int64_t, std::string> failures_;
+    std::deque<Pending> jobs_;                // waiting for a worker
+    std::deque<std::future<Frame>> frames_;   // every frame not yet taken, in order
     bool stopping_ = false;
-    int64_t submitted_ = 0;
-    int64_t taken_ = 0;
     std::atomic<int64_t> renderNanoseconds_{0};
 };
