@@ -11,7 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev
   frei0r-plugins-dev frei0r-plugins melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
   kdenlive dbus xdotool tesseract-ocr tesseract-ocr-eng python3-gi gir1.2-gstreamer-1.0
-  valgrind lintian libexpat1-dev libcli11-dev
+  valgrind lintian libexpat1-dev libcli11-dev ffmpeg bc
 )
 
 missing=()

@@ -1,6 +1,6 @@
 // When the system starts fewer threads than asked (a memory limit as ulimit -v sets, with
 // thread stacks made large so that the limit bites at one thread or another), the run either
-// goes on with the threads it got, with a warning, or fails with one line: never an abort,
+// goes on with the threads it got, with a warning, or fails with one error line: never an abort,
 // never a partial file left behind.
 #include <gtest/gtest.h>
 
@@ -25,14 +25,16 @@ TEST(ThreadLimits, FewerThreadsRunOnOrFailCleanly) {
         ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status << " " << run.err;
         std::istringstream lines(run.err);
         std::string line;
-        int count = 0;
+        int errors = 0;  // lines that are not warnings
         while (std::getline(lines, line)) {
             EXPECT_EQ(line.rfind("vfxhost: ", 0), 0u) << line;
-            ++count;
+            if (line.rfind("vfxhost: warning: ", 0) != 0) ++errors;
         }
         if (run.err.find("thread") != std::string::npos) ++threadFailures;
         if (run.status == 1) {
-            EXPECT_EQ(count, 1) << run.err;
+            // A run that started fewer threads may still run out of memory later: its warning
+            // stays, and the failure is one line.
+            EXPECT_EQ(errors, 1) << run.err;
             EXPECT_EQ(folder.Files(), std::vector<std::string>{});
         } else {
             EXPECT_EQ(folder.Files(), std::vector<std::string>{"o.gif"});
