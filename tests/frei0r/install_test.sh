@@ -13,12 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset FREI0R_PATH
 failed=0
-expect() {  # expect DESCRIPTION COMMAND...
-  local description=$1
-  shift
-  if "$@" >"$work/out.log" 2>&1; then echo "ok   $description"
-  else echo "FAIL $description"; cat "$work/out.log"; failed=1; fi
-}
+source "$(dirname "$0")/../common/expect.sh"
 
 installed=(
   bin/vfxhost lib/frei0r-1/morvak_cuboids.so lib/frei0r-1/morvak_marbles.so

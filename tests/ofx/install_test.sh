@@ -8,12 +8,7 @@ build=$(realpath "$1") tests=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-expect() {  # expect DESCRIPTION COMMAND...
-  local description=$1
-  shift
-  if "$@" >"$work/out.log" 2>&1; then echo "ok   $description"
-  else echo "FAIL $description"; cat "$work/out.log"; failed=1; fi
-}
+source "$(dirname "$0")/../common/expect.sh"
 
 binary=OFX/Plugins/Morvak.ofx.bundle/Contents/Linux-x86-64/Morvak.ofx
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
