@@ -135,6 +135,8 @@ FieldParse SetField(const SettingsField& field, const std::string& text, uint8_t
     return FieldParse::Ok;
 }
 
+const char* const kCustomPreset = "custom";
+
 int32_t FindPresetByName(const EffectDescriptor& effect, const std::string& text) {
     for (int32_t index = 0; index < effect.presetCount; ++index) {
         if (SameTextIgnoringCase(text, effect.presetName(index))) return index;

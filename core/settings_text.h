@@ -21,5 +21,8 @@ enum class FieldParse { Ok, OutOfRange, Invalid };
 // names) and stores it in record. OutOfRange values are stored too; Invalid ones are not.
 FieldParse SetField(const SettingsField& field, const std::string& text, uint8_t* record);
 
+// The name a front end offers beside the presets for the settings of its own controls.
+extern const char* const kCustomPreset;
+
 // The index of the preset named text, without regard to case; -1 when no preset has that name.
 int32_t FindPresetByName(const EffectDescriptor& effect, const std::string& text);

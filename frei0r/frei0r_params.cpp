@@ -18,7 +18,6 @@
 #include "core/settings_text.h"
 #include "core/text_compare.h"
 
-const char* const kCustomPreset = "custom";
 const char* const kClockRate = "00:16:40.000";
 
 namespace {

@@ -25,10 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_text.h"
 #include "frei0r_effect.h"
 
-// The preset value that means "use the settings below".
-extern const char* const kCustomPreset;
 
 // The value of "framesPer1000s" for MLT: 1000 seconds, which MLT turns into frames.
 extern const char* const kClockRate;

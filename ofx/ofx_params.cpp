@@ -6,7 +6,6 @@
 
 const char* const kTransitionParam = "Transition";
 const char* const kPresetParam = "preset";
-const char* const kCustomPreset = "custom";
 
 namespace {
 

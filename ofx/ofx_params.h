@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/effect_descriptor.h"
+#include "core/settings_text.h"
 
 extern const char* const kTransitionParam;
 extern const char* const kPresetParam;
-extern const char* const kCustomPreset;
 
 enum class OfxParamKind { Integer, Choice, Boolean, Colour };
 
