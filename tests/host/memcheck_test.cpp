@@ -24,9 +24,25 @@ void PrintTo(const MemcheckCase& testCase, std::ostream* out) { *out << testCase
 
 class Memcheck : public ::testing::TestWithParam<MemcheckCase> {};
 
+// Valgrind decodes only the instructions the processor's CPUID admits. Some virtual machines
+// hide RDTSCP from CPUID while the processor still runs it, and a system library FFmpeg loads
+// (Highway) uses it while loading, so under valgrind every FFmpeg program stops with SIGILL
+// before main. The reason when that happens to the plain help text, else empty.
+std::string ValgrindCannotRunHost() {
+    ScratchFolder folder;
+    const RunResult run = RunHost(folder.path, {"-q", VFXHOST_PATH, "--help"}, {}, kValgrind);
+    if (run.status == 0 || run.err.find("SIGILL") == std::string::npos) return "";
+    const size_t opcode = run.err.find("Illegal opcode");
+    return "valgrind stops vfxhost while it loads on this processor (SIGILL" +
+           (opcode == std::string::npos ? std::string(")")
+                                        : ", " + run.err.substr(opcode, run.err.find('\n', opcode) - opcode) + ")");
+}
+
 TEST_P(Memcheck, NoInvalidAccess) {
     if (kHostUnderAddressSanitizer) GTEST_SKIP() << "valgrind cannot run a sanitized program";
     if (access(kValgrind, X_OK) != 0) GTEST_SKIP() << "no valgrind (tools/install-deps.sh installs it)";
+    static const std::string cannotRun = ValgrindCannotRunHost();
+    if (!cannotRun.empty()) GTEST_SKIP() << cannotRun;
     const MemcheckCase& c = GetParam();
     ScratchFolder folder;
     WriteWholeFile(folder.Path("a.png"), EncodePng(PatternFrame(32, 18, 1)));
