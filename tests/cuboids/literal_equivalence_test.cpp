@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/triangle_rasterizer.h"
-#include "frame_fixture.h"
+#include "common/test_frames.h"
+#include "frame_cases.h"
 #include "literal_pipeline.h"
 #include "random_cases.h"
 
@@ -17,31 +19,25 @@ namespace {
 
 using cuboids_test::Dice;
 using cuboids_test::FrameCase;
-using cuboids_test::FrameSet;
+using test_frames::FrameSet;
+using test_frames::MakeFrameSet;
 using cuboids_test::Preset;
 
 // Renders the case both ways; the first differing byte offset, or -1.
 ::testing::AssertionResult RenderBothWays(const FrameCase& c) {
-    FrameSet frames(c.frameWidth, c.frameRows);
+    FrameSet frames = MakeFrameSet(c.frameWidth, c.frameRows);
     CuboidsSettings settings = c.settings;
     const EffectRequest request =
-        frames.Request(&settings, c.progress, c.rectX, c.rectY, c.rectWidth, c.rectHeight);
-    const FrameSetup setup = cuboids_test::DecodeOrDie(request, c.halfHeight);
+        FrameRequest(frames, &settings, c.progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});
+    const FrameSetup setup = test_frames::DecodedSetup(request, c.halfHeight);
     if (setup.output.bits == nullptr) return ::testing::AssertionFailure() << "request declined";
     const int32_t fast = RenderCuboidsFrame(setup, settings);
-    const std::vector<uint8_t> fastPixels = frames.output;
-    frames.output.assign(frames.output.size(), cuboids_test::kGuardByte);
+    const test_frames::Picture fastOutput = frames.output;
+    Redraw(frames.output);
     const int32_t plain = literal::RenderCuboidsFrame(setup, settings);
     if (fast != plain) return ::testing::AssertionFailure() << "results " << fast << " vs " << plain;
-    for (size_t i = 0; i < fastPixels.size(); ++i) {
-        if (fastPixels[i] != frames.output[i]) {
-            const int64_t offset = static_cast<int64_t>(i) - static_cast<int64_t>(cuboids_test::kGuardBytes);
-            return ::testing::AssertionFailure()
-                   << "byte " << offset << " (stored row " << offset / frames.stride << ", column "
-                   << (offset % frames.stride) / 3 << "): " << int{fastPixels[i]} << " vs "
-                   << int{frames.output[i]};
-        }
-    }
+    const std::string difference = FirstDifference(fastOutput, frames.output);
+    if (!difference.empty()) return ::testing::AssertionFailure() << difference;
     return ::testing::AssertionSuccess();
 }
 
