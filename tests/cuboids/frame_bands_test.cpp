@@ -101,14 +101,8 @@ TEST(CuboidsBandsTest, BandsOfOneRow) {
 TEST(CuboidsBandsTest, RandomSettingsAndSizes) {
     Dice dice(20261217u);
     for (int32_t n = 0; n < 120; ++n) {
-        const CuboidsSettings s = cuboids_test::RandomSettings(dice);
-        const int32_t width = dice.Integer(1, 110);
-        const int32_t rows = dice.Integer(1, 80);
-        const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1),
-                          dice.Uniform(-0.2f, 1.2f), s};
-        EXPECT_TRUE(BandsMatchWhole(c, 4))
-            << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
-            << " progress " << c.progress << " cells " << s.columns << "x" << s.rows;
+        const FrameCase c = cuboids_test::RandomFrameCase(dice, 110, 80);
+        EXPECT_TRUE(BandsMatchWhole(c, 4)) << "case " << n << ": " << Describe(c);
     }
 }
 

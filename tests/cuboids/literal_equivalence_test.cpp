@@ -133,16 +133,8 @@ TEST(LiteralEquivalenceTest, NonFiniteSettings) {
 TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
     Dice dice(20240611u);
     for (int32_t n = 0; n < 300; ++n) {
-        const CuboidsSettings s = cuboids_test::RandomSettings(dice);
-        const int32_t width = dice.Integer(1, 120);
-        const int32_t rows = dice.Integer(1, 90);
-        const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1), dice.Uniform(-0.2f, 1.2f), s};
-        EXPECT_TRUE(RenderBothWays(c))
-            << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
-            << " progress " << c.progress << " cells " << s.columns << "x" << s.rows
-            << " direction " << s.direction << " pattern " << s.fixedRotation << "/"
-            << s.rotationPattern << " impact " << s.impact << " gloss " << s.gloss
-            << " duration " << s.duration << " zMove " << s.zMove << " outline " << s.outline;
+        const FrameCase c = cuboids_test::RandomFrameCase(dice, 120, 90);
+        EXPECT_TRUE(RenderBothWays(c)) << "case " << n << ": " << Describe(c);
     }
 }
 
