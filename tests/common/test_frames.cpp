@@ -164,7 +164,8 @@ std::string FirstDifference(const Picture& actual, const Picture& expected) {
     if (actual.bytes.size() != expected.bytes.size()) return "pictures of different sizes";
     for (size_t i = 0; i < actual.bytes.size(); ++i) {
         if (actual.bytes[i] != expected.bytes[i]) {
-            const int64_t offset = static_cast<int64_t>(i) - static_cast<int64_t>(actual.guardBytes);
+            const int64_t offset =
+                static_cast<int64_t>(i) - static_cast<int64_t>(actual.guardBytes);
             return "byte " + std::to_string(offset) + " (stored row " +
                    std::to_string(offset / actual.stride) + ", column " +
                    std::to_string(offset % actual.stride / actual.bytesPerPixel) + "): " +

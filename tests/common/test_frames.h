@@ -101,7 +101,8 @@ inline EffectRequest FrameRequest(FrameSet& frames, void* settings, float progre
 
 // The host's request to render the whole frames.
 inline EffectRequest FrameRequest(FrameSet& frames, void* settings, float progress) {
-    return FrameRequest(frames, settings, progress, {0, 0, frames.output.width, frames.output.rows});
+    const RequestRectangle whole{0, 0, frames.output.width, frames.output.rows};
+    return FrameRequest(frames, settings, progress, whole);
 }
 
 // The frame setup the exports hand to the effect for request with halfHeight; all zero when

@@ -18,6 +18,7 @@ namespace {
 
 using cuboids_test::Preset;
 using test_frames::FrameSet;
+using test_frames::kGuardByte;
 using test_frames::MakeFrameSet;
 using test_frames::Pattern;
 using test_frames::Picture;
@@ -149,8 +150,7 @@ TEST(CuboidsFrameTest, RectangleInsideTheFrame) {
                     const bool inside = x >= 10 && x < 47 && row >= 5 && row < 28;
                     if (inside) continue;
                     const uint8_t* p = PixelAt(frames.output, x, row);
-                    ASSERT_TRUE(p[0] == test_frames::kGuardByte && p[1] == test_frames::kGuardByte &&
-                                p[2] == test_frames::kGuardByte)
+                    ASSERT_TRUE(p[0] == kGuardByte && p[1] == kGuardByte && p[2] == kGuardByte)
                         << x << "," << row;
                 }
             }

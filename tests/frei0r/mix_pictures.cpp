@@ -25,9 +25,11 @@ std::vector<uint32_t> NativeMix(const PluginLibrary& plugin, int32_t width, int3
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t a = in1[static_cast<size_t>(y) * width + x];
             const uint32_t b = in2[static_cast<size_t>(y) * width + x];
+            uint8_t* from = PixelAt(frames.from, x, height - 1 - y);
+            uint8_t* to = PixelAt(frames.to, x, height - 1 - y);
             for (int c = 0; c < 3; ++c) {
-                PixelAt(frames.from, x, height - 1 - y)[c] = static_cast<uint8_t>(a >> (8 * (2 - c)));
-                PixelAt(frames.to, x, height - 1 - y)[c] = static_cast<uint8_t>(b >> (8 * (2 - c)));
+                from[c] = static_cast<uint8_t>(a >> (8 * (2 - c)));
+                to[c] = static_cast<uint8_t>(b >> (8 * (2 - c)));
             }
         }
     }

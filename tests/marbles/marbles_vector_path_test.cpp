@@ -82,8 +82,8 @@ TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
         const VectorPathLimit limit(path == 0 ? VectorPath::Sse2 : VectorPath::Avx2);
         test_frames::FrameSet frames =
             test_frames::MakeFrameSet(width, rows, test_frames::Pattern::Detail, 3);
-        const FrameSetup setup =
-            test_frames::DecodedSetup(FrameRequest(frames, &settings, progress), halfHeight ? 1 : 0);
+        const EffectRequest request = FrameRequest(frames, &settings, progress);
+        const FrameSetup setup = test_frames::DecodedSetup(request, halfHeight ? 1 : 0);
         result[path] = RenderMarblesFrame(setup, settings);
         output[path] = frames.output.bytes;
     }

@@ -77,9 +77,10 @@ struct Prepared {
 
 Prepared Prepare(const FrameCase& c, const std::string& depth,
                  const std::string& context = kOfxImageEffectContextTransition) {
+    using test_frames::MakePicture;
     using test_frames::Pattern;
-    Prepared p{FindEffect(c.effect), test_frames::MakePicture(c.width, c.height, Pattern::Hashed, 11),
-               test_frames::MakePicture(c.width, c.height, Pattern::Hashed, 29), {}, {}, {}, {}, {}};
+    Prepared p{FindEffect(c.effect), MakePicture(c.width, c.height, Pattern::Hashed, 11),
+               MakePicture(c.width, c.height, Pattern::Hashed, 29), {}, {}, {}, {}, {}};
     p.bounds = {c.origin.x1, c.origin.y1, c.origin.x1 + c.width, c.origin.y1 + c.height};
     p.fromPicture = HostPictureOf(p.from, depth, p.bounds, c.topDown);
     p.toPicture = HostPictureOf(p.to, depth, p.bounds, !c.topDown);
