@@ -18,8 +18,6 @@ namespace {
 
 using cuboids_test::Dice;
 using cuboids_test::FrameCase;
-using test_frames::FrameSet;
-using test_frames::MakeFrameSet;
 using cuboids_test::Preset;
 
 // The first stored row of each band: `count` bands of nearly equal height, or, with
@@ -38,7 +36,7 @@ std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFi
 // Renders the case whole and in every split into 2..maxBands bands (evenly, and with a band of
 // one row first); the first split that differs, if any.
 ::testing::AssertionResult BandsMatchWhole(const FrameCase& c, int32_t maxBands) {
-    FrameSet frames = MakeFrameSet(c.frameWidth, c.frameRows);
+    test_frames::FrameSet frames = test_frames::MakeFrameSet(c.frameWidth, c.frameRows);
     CuboidsSettings settings = c.settings;
     const EffectRequest request =
         FrameRequest(frames, &settings, c.progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});

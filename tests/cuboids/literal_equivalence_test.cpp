@@ -19,13 +19,11 @@ namespace {
 
 using cuboids_test::Dice;
 using cuboids_test::FrameCase;
-using test_frames::FrameSet;
-using test_frames::MakeFrameSet;
 using cuboids_test::Preset;
 
 // Renders the case both ways; the first differing byte offset, or -1.
 ::testing::AssertionResult RenderBothWays(const FrameCase& c) {
-    FrameSet frames = MakeFrameSet(c.frameWidth, c.frameRows);
+    test_frames::FrameSet frames = test_frames::MakeFrameSet(c.frameWidth, c.frameRows);
     CuboidsSettings settings = c.settings;
     const EffectRequest request =
         FrameRequest(frames, &settings, c.progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});

@@ -63,18 +63,20 @@ project_head() {
 <?xml version='1.0' encoding='utf-8'?>
 <mlt LC_NUMERIC="C" producer="main_bin" version="7.12.0" root="$work">
  <profile description="${width}x$height 25 fps" width="$width" height="$height" progressive="1" sample_aspect_num="1" sample_aspect_den="1" display_aspect_num="$1" display_aspect_den="$2" frame_rate_num="25" frame_rate_den="1" colorspace="601"/>
- <producer id="producer0" in="0" out="$((frames - 1))">
-  <property name="resource">a.png</property>
+HEAD
+  local id picture
+  for id in 0 1; do
+    picture=$([ "$id" -eq 0 ] && echo a || echo b)
+    cat <<PRODUCER
+ <producer id="producer$id" in="0" out="$((frames - 1))">
+  <property name="resource">$picture.png</property>
   <property name="length">$frames</property>
   <property name="mlt_service">qimage</property>
-  <property name="kdenlive:id">2</property>
+  <property name="kdenlive:id">$((id + 2))</property>
  </producer>
- <producer id="producer1" in="0" out="$((frames - 1))">
-  <property name="resource">b.png</property>
-  <property name="length">$frames</property>
-  <property name="mlt_service">qimage</property>
-  <property name="kdenlive:id">3</property>
- </producer>
+PRODUCER
+  done
+  cat <<HEAD
  <playlist id="main_bin">
   <property name="kdenlive:docproperties.version">1.04</property>
   <property name="kdenlive:docproperties.zoom">3</property>
