@@ -4,17 +4,17 @@
 
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/cuboids_settings.h"
-#include "cuboids/frame_fixture.h"
+#include "common/test_frames.h"
 #include "pool/frame_pool.h"
 
 namespace {
 
 void RenderFrames(benchmark::State& state, const CuboidsSettings& settings, int32_t width,
                   int32_t height, int32_t bands = 1) {
-    cuboids_test::FrameSet frames(width, height);
+    test_frames::FrameSet frames = test_frames::MakeFrameSet(width, height);
     CuboidsSettings record = settings;
-    const EffectRequest request = frames.Request(&record, 0.5f);
-    FrameSetup setup = cuboids_test::DecodeOrDie(request, 0);
+    const EffectRequest request = FrameRequest(frames, &record, 0.5f);
+    FrameSetup setup = test_frames::DecodedSetup(request, 0);
     const FrameBands onPool{bands, FramePoolRunner(), nullptr};
     if (bands > 1) setup.bands = &onPool;
     for (auto _ : state) {

@@ -3,7 +3,8 @@
 // full-HD frame in bands on the frame pool.
 #include <benchmark/benchmark.h>
 
-#include "marbles/marbles_test_frames.h"
+#include "common/test_frames.h"
+#include "marbles/settings_generator.h"
 #include "marbles_frame.h"
 #include "pool/frame_pool.h"
 
@@ -15,8 +16,9 @@ void RenderFrames(benchmark::State& state, int32_t width, int32_t rows, float si
     const float progress = static_cast<float>(state.range(1)) / 100.0f;
     MarblesSettings settings = Preset(preset);
     if (size > 0.0f) settings.size = size;
-    TestFrames frames = MakeTestFrames(width, rows, 5);
-    FrameSetup setup = MakeFrameSetup(frames, progress, &settings);
+    test_frames::FrameSet frames =
+        test_frames::MakeFrameSet(width, rows, test_frames::Pattern::Detail, 5);
+    FrameSetup setup = test_frames::DecodedSetup(FrameRequest(frames, &settings, progress), 0);
     const FrameBands onPool{bands, FramePoolRunner(), nullptr};
     if (bands > 1) setup.bands = &onPool;
     for (auto _ : state) {

@@ -18,6 +18,8 @@ inline BITMAPINFOHEADER MakeFrameHeader(int32_t width, int32_t rows) {
     return header;
 }
 
+// The rectangle of a request: first column, first stored row (0 = bottom), size in pixels and
+// stored rows.
 struct RequestRectangle {
     int32_t x, y, width, height;
 };

@@ -135,7 +135,15 @@ FieldParse SetField(const SettingsField& field, const std::string& text, uint8_t
     return FieldParse::Ok;
 }
 
-const char* const kCustomPreset = "custom";
+// The name is written once here, and the preset hints name it.
+#define CUSTOM_PRESET_NAME "custom"
+#define PRESET_BY_NAME "A preset by name, or " CUSTOM_PRESET_NAME
+const char* const kCustomPreset = CUSTOM_PRESET_NAME;
+const char* const kPresetHintOverridden =
+    PRESET_BY_NAME "; controls moved from their starting values override the preset";
+const char* const kPresetHintSettingsBelow = PRESET_BY_NAME " for the settings below";
+#undef PRESET_BY_NAME
+#undef CUSTOM_PRESET_NAME
 
 int32_t FindPresetByName(const EffectDescriptor& effect, const std::string& text) {
     for (int32_t index = 0; index < effect.presetCount; ++index) {

@@ -24,5 +24,12 @@ FieldParse SetField(const SettingsField& field, const std::string& text, uint8_t
 // The name a front end offers beside the presets for the settings of its own controls.
 extern const char* const kCustomPreset;
 
+// The hint of a front end's preset parameter: a preset by name or kCustomPreset, and how the
+// preset and the other controls combine. Overridden: any control moved from its starting value
+// overrides the preset (frei0r). SettingsBelow: custom takes the controls below, a preset
+// shows its values there (OpenFX).
+extern const char* const kPresetHintOverridden;
+extern const char* const kPresetHintSettingsBelow;
+
 // The index of the preset named text, without regard to case; -1 when no preset has that name.
 int32_t FindPresetByName(const EffectDescriptor& effect, const std::string& text);

@@ -29,11 +29,10 @@ struct FixedParam {
     ParamKind kind;
     const char* explanation;
 };
-constexpr FixedParam kFixed[] = {
+const FixedParam kFixed[] = {
     {"progress", ParamType::Double, ParamKind::Progress,
      "Progress of the transition, 0 to 1 (animate it)"},
-    {"preset", ParamType::String, ParamKind::Preset,
-     "A preset by name, or custom; controls moved from their starting values override the preset"},
+    {"preset", ParamType::String, ParamKind::Preset, kPresetHintOverridden},
     {"reverse", ParamType::Bool, ParamKind::Reverse,
      "Runs the transition backwards: from the second picture to the first"},
     {"framesPer1000s", ParamType::Double, ParamKind::Rate,

@@ -73,7 +73,7 @@ void ParseSize(const std::string& text, int32_t* width, int32_t* height) {
     *height = ParseInt("size", text.substr(x + 1), 1, 16384);
 }
 
-FrameRect ParseRect(const std::string& text) {
+RequestRectangle ParseRect(const std::string& text) {
     int32_t values[4];
     size_t start = 0;
     for (int i = 0; i < 4; ++i) {
@@ -84,7 +84,7 @@ FrameRect ParseRect(const std::string& text) {
         values[i] = ParseInt("rect", text.substr(start, comma - start), i < 2 ? 0 : 1, 16384);
         start = comma + 1;
     }
-    return FrameRect{values[0], values[1], values[2], values[3]};
+    return RequestRectangle{values[0], values[1], values[2], values[3]};
 }
 
 // "25", "29.97" or "30000/1001" as a fraction.

@@ -19,7 +19,7 @@ struct CommandLine {
 
     int32_t width = 0, height = 0;  // --size; 0 when not given
     bool rectGiven = false;
-    FrameRect rect{0, 0, 0, 0};
+    RequestRectangle rect{0, 0, 0, 0};
     bool halfHeight = false;
     FieldOrder fields = FieldOrder::None;
 

@@ -28,13 +28,13 @@ FrameBands BandsForOneFrame(int32_t framesInFlight) {
 }  // namespace
 
 int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, const Frame& to,
-                            Frame& out, float progress, FrameRect rect, int32_t halfHeight,
+                            Frame& out, float progress, RequestRectangle rect, int32_t halfHeight,
                             void* settings) {
     BITMAPINFOHEADER header = MakeFrameHeader(out.width, out.height);
     header.biSizeImage = static_cast<uint32_t>(out.bits.size());
     EffectRequest request =
         MakeEffectRequest(&header, out.bits.data(), from.bits.data(), to.bits.data(), settings,
-                          progress, {rect.x, rect.y, rect.width, rect.height}, kRequestKindFrame);
+                          progress, rect, kRequestKindFrame);
     // Our own plug-ins render one frame on several threads when fewer frames than cores are in
     // flight; any other plug-in gets the editor's call.
     const auto inBands = plugin.handle != nullptr
@@ -65,11 +65,11 @@ void WeaveField(const Frame& field, int32_t parity, Frame& frame) {
     }
 }
 
-FrameRect FieldRect(FrameRect rect, int32_t parity) {
+RequestRectangle FieldRect(RequestRectangle rect, int32_t parity) {
     // Field row i is frame row 2i + parity; keep the rows with y <= 2i + parity < y + height.
     const int32_t first = (rect.y - parity + 1) / 2;
     const int32_t last = (rect.y + rect.height - 1 - parity) >> 1;  // floor, also below 0
-    return FrameRect{rect.x, first, rect.width, std::max(0, last - first + 1)};
+    return RequestRectangle{rect.x, first, rect.width, std::max(0, last - first + 1)};
 }
 
 namespace {
@@ -100,7 +100,7 @@ Frame RenderOutputFrame(const PluginLibrary& plugin, const FrameGeometry& geomet
         const Frame fromField = ExtractField(from, parity);
         const Frame toField = ExtractField(to, parity);
         Frame outField = MakeFrame(fromField.width, fromField.height);
-        const FrameRect rect = FieldRect(geometry.rect, parity);
+        const RequestRectangle rect = FieldRect(geometry.rect, parity);
         if (rect.height > 0 &&
             ApplyEffectToFrames(plugin, fromField, toField, outField, progress[f], rect, 1,
                                 settings) == 0) {

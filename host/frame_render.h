@@ -4,20 +4,15 @@
 
 #include <cstdint>
 
+#include "core/effect_request.h"
 #include "frame.h"
 #include "plugin_library.h"
-
-// The rectangle of a request: first column, first stored row (0 = bottom), size in pixels and
-// stored rows.
-struct FrameRect {
-    int32_t x, y, width, height;
-};
 
 enum class FieldOrder { None, TopFirst, BottomFirst };
 
 struct FrameGeometry {
     int32_t width, height;  // of every frame
-    FrameRect rect;
+    RequestRectangle rect;
     bool halfHeight;        // the request's halfHeight argument for whole frames
     FieldOrder fields;      // None: whole frames; else two woven fields per frame
 };
@@ -30,7 +25,7 @@ constexpr int32_t kRequestKindFrame = 0;
 // vxApplyEffectInBands) renders the frame in bands on the frame pool when fewer frames than
 // the pool's threads are in flight, with the same pixels.
 int32_t ApplyEffectToFrames(const PluginLibrary& plugin, const Frame& from, const Frame& to,
-                            Frame& out, float progress, FrameRect rect, int32_t halfHeight,
+                            Frame& out, float progress, RequestRectangle rect, int32_t halfHeight,
                             void* settings);
 
 // The frame at progress[0]; with fields, the first field in time at progress[0] and the second
@@ -50,4 +45,4 @@ void WeaveField(const Frame& field, int32_t parity, Frame& frame);
 inline int32_t TopFieldParity(int32_t height) { return (height - 1) & 1; }
 
 // The part of rect that lies in the field of that parity, in the field's stored rows.
-FrameRect FieldRect(FrameRect rect, int32_t parity);
+RequestRectangle FieldRect(RequestRectangle rect, int32_t parity);

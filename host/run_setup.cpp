@@ -18,10 +18,10 @@ void LoadEffect(LoadedEffect& effect, const std::string& nameOrPath, const Comma
 }
 
 FrameGeometry MakeGeometry(const CommandLine& line, int32_t width, int32_t height) {
-    FrameGeometry geometry{width, height, FrameRect{0, 0, width, height}, line.halfHeight,
+    FrameGeometry geometry{width, height, RequestRectangle{0, 0, width, height}, line.halfHeight,
                            line.fields};
     if (line.rectGiven) {
-        const FrameRect& r = line.rect;
+        const RequestRectangle& r = line.rect;
         if (static_cast<int64_t>(r.x) + r.width > width ||
             static_cast<int64_t>(r.y) + r.height > height) {
             FailUsage("--rect " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +

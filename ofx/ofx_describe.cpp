@@ -136,8 +136,7 @@ OfxStatus DescribeEffectInContext(const EffectDescriptor& effect,
     status = g_ofx.params->paramDefine(set, kOfxParamTypeChoice, kPresetParam, &props);
     if (status != kOfxStatOK) return status;
     p.propSetString(props, kOfxPropLabel, 0, "Preset");
-    p.propSetString(props, kOfxParamPropHint, 0,
-                    "A preset by name, or custom for the settings below");
+    p.propSetString(props, kOfxParamPropHint, 0, kPresetHintSettingsBelow);
     for (int32_t i = 0; i < effect.presetCount; ++i) {
         p.propSetString(props, kOfxParamPropChoiceOption, i, effect.presetName(i));
     }

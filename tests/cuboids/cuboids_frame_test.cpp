@@ -11,29 +11,29 @@
 
 #include "core/plugin.h"
 #include "cuboids/depth_buffer.h"
-#include "frame_fixture.h"
+#include "common/test_frames.h"
+#include "frame_cases.h"
 
 namespace {
 
-using cuboids_test::FrameSet;
-using cuboids_test::Picture;
-
-CuboidsSettings Preset(int32_t index) {
-    CuboidsSettings s{};
-    LoadCuboidsPreset(&s, index);
-    return s;
-}
+using cuboids_test::Preset;
+using test_frames::FrameSet;
+using test_frames::kGuardByte;
+using test_frames::MakeFrameSet;
+using test_frames::Pattern;
+using test_frames::Picture;
 
 // Renders through the export, as the host would.
 int32_t Render(FrameSet& frames, CuboidsSettings& settings, float progress, int32_t halfHeight,
                int32_t rectX, int32_t rectY, int32_t rectWidth, int32_t rectHeight) {
     EffectRequest request =
-        frames.Request(&settings, progress, rectX, rectY, rectWidth, rectHeight);
+        FrameRequest(frames, &settings, progress, {rectX, rectY, rectWidth, rectHeight});
     return vxDLLApplyEffect(1, &request, halfHeight);
 }
 
 int32_t Render(FrameSet& frames, CuboidsSettings& settings, float progress, int32_t halfHeight = 0) {
-    return Render(frames, settings, progress, halfHeight, 0, 0, frames.width, frames.storedRows);
+    return Render(frames, settings, progress, halfHeight, 0, 0, frames.output.width,
+                  frames.output.rows);
 }
 
 // The first pixel of the rectangle where the output differs from the picture by more than 1
@@ -42,15 +42,15 @@ int32_t Render(FrameSet& frames, CuboidsSettings& settings, float progress, int3
 // span's first pixel without correction for the edge's fraction, and rounding can land them
 // just below the pixel's own column); on the Smooth pictures, whose neighbours differ by at
 // most 1, that moves a channel by at most 1.
-std::string FirstDifference(const FrameSet& frames, const std::vector<uint8_t>& picture,
+std::string FirstDifference(const FrameSet& frames, const Picture& picture,
                             int32_t rectX = 0, int32_t rectY = 0, int32_t rectWidth = -1,
                             int32_t rectHeight = -1) {
-    if (rectWidth < 0) rectWidth = frames.width;
-    if (rectHeight < 0) rectHeight = frames.storedRows;
+    if (rectWidth < 0) rectWidth = frames.output.width;
+    if (rectHeight < 0) rectHeight = frames.output.rows;
     for (int32_t row = rectY; row < rectY + rectHeight; ++row) {
         for (int32_t x = rectX; x < rectX + rectWidth; ++x) {
-            const uint8_t* out = frames.Pixel(frames.output, x, row);
-            const uint8_t* expected = frames.Pixel(picture, x, row);
+            const uint8_t* out = PixelAt(frames.output, x, row);
+            const uint8_t* expected = PixelAt(picture, x, row);
             for (int c = 0; c < 3; ++c) {
                 if (std::abs(out[c] - expected[c]) > 1) {
                     return std::to_string(x) + "," + std::to_string(row);
@@ -62,9 +62,9 @@ std::string FirstDifference(const FrameSet& frames, const std::vector<uint8_t>& 
 }
 
 bool AllBlack(const FrameSet& frames) {
-    for (int32_t row = 0; row < frames.storedRows; ++row) {
-        for (int32_t x = 0; x < frames.width; ++x) {
-            const uint8_t* p = frames.Pixel(frames.output, x, row);
+    for (int32_t row = 0; row < frames.output.rows; ++row) {
+        for (int32_t x = 0; x < frames.output.width; ++x) {
+            const uint8_t* p = PixelAt(frames.output, x, row);
             if (p[0] != 0 || p[1] != 0 || p[2] != 0) return false;
         }
     }
@@ -82,7 +82,7 @@ TEST(CuboidsFrameTest, ProgressZeroShowsTheStartingPicture) {
     for (const Size& size : sizes) {
         for (int32_t preset = 0; preset < kCuboidsPresetCount; ++preset) {
             for (float progress : {0.0f, -0.5f}) {
-                FrameSet frames(size.width, size.rows, Picture::Smooth);
+                FrameSet frames = MakeFrameSet(size.width, size.rows, Pattern::Smooth, 0);
                 CuboidsSettings settings = Preset(preset);
                 if (size.width == 400) settings.columns = settings.rows = 200;  // 2-pixel cells
                 ASSERT_EQ(1, Render(frames, settings, progress, size.halfHeight));
@@ -100,7 +100,7 @@ TEST(CuboidsFrameTest, ProgressOneShowsTheEndingPicture) {
     for (const Size& size : sizes) {
         for (int32_t pattern = 0; pattern < 6; ++pattern) {
             for (float progress : {1.0f, 1.5f}) {
-                FrameSet frames(size.width, size.rows, Picture::Smooth);
+                FrameSet frames = MakeFrameSet(size.width, size.rows, Pattern::Smooth, 0);
                 CuboidsSettings settings = Preset(4);
                 settings.fixedRotation = 1;
                 settings.rotationPattern = pattern;
@@ -116,7 +116,7 @@ TEST(CuboidsFrameTest, ProgressOneShowsTheEndingPicture) {
 // Half way through, the finished cells show the ending picture, the waiting ones the starting
 // picture, and the turning ones leave gaps of black.
 TEST(CuboidsFrameTest, TurningFramesMixBothPicturesAndBlack) {
-    FrameSet frames(160, 120, Picture::Smooth);
+    FrameSet frames = MakeFrameSet(160, 120, Pattern::Smooth, 0);
     CuboidsSettings settings = Preset(3);
     ASSERT_EQ(1, Render(frames, settings, 0.5f));
     auto near = [](const uint8_t* a, const uint8_t* b) {
@@ -125,10 +125,10 @@ TEST(CuboidsFrameTest, TurningFramesMixBothPicturesAndBlack) {
     int32_t black = 0, from = 0, to = 0;
     for (int32_t row = 0; row < 120; ++row) {
         for (int32_t x = 0; x < 160; ++x) {
-            const uint8_t* p = frames.Pixel(frames.output, x, row);
+            const uint8_t* p = PixelAt(frames.output, x, row);
             black += p[0] == 0 && p[1] == 0 && p[2] == 0;
-            from += near(p, frames.Pixel(frames.from, x, row));
-            to += near(p, frames.Pixel(frames.to, x, row));
+            from += near(p, PixelAt(frames.from, x, row));
+            to += near(p, PixelAt(frames.to, x, row));
         }
     }
     EXPECT_GT(black, 0);
@@ -141,23 +141,22 @@ TEST(CuboidsFrameTest, TurningFramesMixBothPicturesAndBlack) {
 TEST(CuboidsFrameTest, RectangleInsideTheFrame) {
     for (int32_t halfHeight : {0, 1}) {
         for (float progress : {0.0f, 0.45f, 1.0f}) {
-            FrameSet frames(60, 40, Picture::Smooth);
-            const std::vector<uint8_t> from = frames.from, to = frames.to;
+            FrameSet frames = MakeFrameSet(60, 40, Pattern::Smooth, 0);
+            const std::vector<uint8_t> from = frames.from.bytes, to = frames.to.bytes;
             CuboidsSettings settings = Preset(4);
             ASSERT_EQ(1, Render(frames, settings, progress, halfHeight, 10, 5, 37, 23));
             for (int32_t row = 0; row < 40; ++row) {
                 for (int32_t x = 0; x < 60; ++x) {
                     const bool inside = x >= 10 && x < 47 && row >= 5 && row < 28;
                     if (inside) continue;
-                    const uint8_t* p = frames.Pixel(frames.output, x, row);
-                    ASSERT_TRUE(p[0] == cuboids_test::kGuardByte && p[1] == cuboids_test::kGuardByte &&
-                                p[2] == cuboids_test::kGuardByte)
+                    const uint8_t* p = PixelAt(frames.output, x, row);
+                    ASSERT_TRUE(p[0] == kGuardByte && p[1] == kGuardByte && p[2] == kGuardByte)
                         << x << "," << row;
                 }
             }
-            EXPECT_TRUE(frames.GuardsIntact());
-            EXPECT_EQ(from, frames.from);
-            EXPECT_EQ(to, frames.to);
+            EXPECT_TRUE(GuardsIntact(frames));
+            EXPECT_EQ(from, frames.from.bytes);
+            EXPECT_EQ(to, frames.to.bytes);
             if (progress == 0.0f) {
                 EXPECT_EQ("", FirstDifference(frames, frames.from, 10, 5, 37, 23));
             }
@@ -166,22 +165,22 @@ TEST(CuboidsFrameTest, RectangleInsideTheFrame) {
 }
 
 TEST(CuboidsFrameTest, DeclinedRequestsWriteNothing) {
-    FrameSet frames(40, 30);
+    FrameSet frames = MakeFrameSet(40, 30);
     CuboidsSettings settings = Preset(3);
-    const std::vector<uint8_t> untouched = frames.output;
-    EffectRequest request = frames.Request(&settings, 0.5f);
+    const std::vector<uint8_t> untouched = frames.output.bytes;
+    EffectRequest request = FrameRequest(frames, &settings, 0.5f);
     request.requestKind = 1;
     EXPECT_EQ(0, vxDLLApplyEffect(1, &request, 0));
-    EXPECT_EQ(untouched, frames.output);
+    EXPECT_EQ(untouched, frames.output.bytes);
     request.requestKind = 0;
     request.settings = nullptr;
     EXPECT_EQ(0, vxDLLApplyEffect(1, &request, 0));
-    EXPECT_EQ(untouched, frames.output);
+    EXPECT_EQ(untouched, frames.output.bytes);
     for (int32_t kind : {0, 2}) {
-        request = frames.Request(&settings, 0.0f);
+        request = FrameRequest(frames, &settings, 0.0f);
         request.requestKind = kind;
         EXPECT_EQ(1, vxDLLApplyEffect(7, &request, 0));
-        EXPECT_NE(untouched, frames.output);
+        EXPECT_NE(untouched, frames.output.bytes);
     }
 }
 
@@ -209,26 +208,26 @@ TEST(CuboidsFrameTest, DamagedSettingsRenderLikeSoundOnes) {
          [](CuboidsSettings& s) { s.columns = s.rows = 1; s.direction = DirectionLeftRight; }},
     };
     for (const Case& c : cases) {
-        FrameSet damagedFrames(120, 90), soundFrames(120, 90);
+        FrameSet damagedFrames = MakeFrameSet(120, 90), soundFrames = MakeFrameSet(120, 90);
         CuboidsSettings damaged = Preset(3), sound = Preset(3);
         damaged.duration = sound.duration = 0.5f;
         c.damage(damaged);
         c.sound(sound);
         ASSERT_EQ(1, Render(damagedFrames, damaged, 0.3f));
         ASSERT_EQ(1, Render(soundFrames, sound, 0.3f));
-        EXPECT_EQ(soundFrames.output, damagedFrames.output) << c.name;
+        EXPECT_EQ(soundFrames.output.bytes, damagedFrames.output.bytes) << c.name;
         EXPECT_FALSE(AllBlack(damagedFrames)) << c.name;
     }
 }
 
 TEST(CuboidsFrameTest, NoCellsLeaveTheRectangleBlack) {
     for (int32_t columns : {0, -3}) {
-        FrameSet frames(40, 30);
+        FrameSet frames = MakeFrameSet(40, 30);
         CuboidsSettings settings = Preset(3);
         settings.columns = columns;
         EXPECT_EQ(1, Render(frames, settings, 0.5f));
         EXPECT_TRUE(AllBlack(frames));
-        EXPECT_TRUE(frames.GuardsIntact());
+        EXPECT_TRUE(GuardsIntact(frames));
     }
 }
 
@@ -253,11 +252,11 @@ TEST(CuboidsFrameTest, NonFiniteValuesGiveADeterministicFrame) {
             settings.impact = c.impact;
             settings.duration = c.duration;
             settings.zMove = c.zMove;
-            FrameSet first(64, 48), second(64, 48);
+            FrameSet first = MakeFrameSet(64, 48), second = MakeFrameSet(64, 48);
             EXPECT_EQ(1, Render(first, settings, c.progress));
             EXPECT_EQ(1, Render(second, settings, c.progress));
-            EXPECT_EQ(first.output, second.output);
-            EXPECT_TRUE(first.GuardsIntact());
+            EXPECT_EQ(first.output.bytes, second.output.bytes);
+            EXPECT_TRUE(GuardsIntact(first));
         }
     }
 }
@@ -272,7 +271,7 @@ TEST(CuboidsFrameTest, CellsOfOnePixelOrLess) {
                           {70, 20, 200, 40, 1}, {13, 9, 200, 200, 0}};
     for (const Case& c : cases) {
         for (float progress : {0.0f, 1.0f}) {
-            FrameSet frames(c.width, c.rows, Picture::Smooth);
+            FrameSet frames = MakeFrameSet(c.width, c.rows, Pattern::Smooth, 0);
             CuboidsSettings settings = Preset(4);
             settings.columns = c.columns;
             settings.rows = c.cellRows;
@@ -287,10 +286,10 @@ TEST(CuboidsFrameTest, CellsOfOnePixelOrLess) {
 }
 
 TEST(CuboidsFrameTest, MissingWorkMemory) {
-    FrameSet frames(40, 30);
+    FrameSet frames = MakeFrameSet(40, 30);
     CuboidsSettings settings = Preset(3);
-    EffectRequest request = frames.Request(&settings, 0.5f);
-    const FrameSetup setup = cuboids_test::DecodeOrDie(request, 0);
+    EffectRequest request = FrameRequest(frames, &settings, 0.5f);
+    const FrameSetup setup = test_frames::DecodedSetup(request, 0);
     CuboidsFrameMemory memory = AllocateCuboidsFrameMemory(setup);
     ASSERT_NE(nullptr, memory.depth);
     ASSERT_NE(nullptr, memory.strips.rowStrip);
@@ -300,7 +299,7 @@ TEST(CuboidsFrameTest, MissingWorkMemory) {
     noDepth.depth = nullptr;
     EXPECT_EQ(0, RenderCuboidsFrameWith(setup, settings, noDepth));
     EXPECT_TRUE(AllBlack(frames));
-    EXPECT_TRUE(frames.GuardsIntact());
+    EXPECT_TRUE(GuardsIntact(frames));
 
     // No strips: no box is drawn, the frame succeeds black.
     CuboidsFrameMemory noStrips = memory;

@@ -4,19 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/raster_band.h"
 #include "cuboids/triangle_rasterizer.h"
-#include "frame_fixture.h"
+#include "common/test_frames.h"
+#include "frame_cases.h"
 #include "random_cases.h"
 
 namespace {
 
 using cuboids_test::Dice;
 using cuboids_test::FrameCase;
-using cuboids_test::FrameSet;
 using cuboids_test::Preset;
 
 // The first stored row of each band: `count` bands of nearly equal height, or, with
@@ -35,35 +36,31 @@ std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFi
 // Renders the case whole and in every split into 2..maxBands bands (evenly, and with a band of
 // one row first); the first split that differs, if any.
 ::testing::AssertionResult BandsMatchWhole(const FrameCase& c, int32_t maxBands) {
-    FrameSet frames(c.frameWidth, c.frameRows);
+    test_frames::FrameSet frames = test_frames::MakeFrameSet(c.frameWidth, c.frameRows);
     CuboidsSettings settings = c.settings;
     const EffectRequest request =
-        frames.Request(&settings, c.progress, c.rectX, c.rectY, c.rectWidth, c.rectHeight);
-    FrameSetup setup = cuboids_test::DecodeOrDie(request, c.halfHeight);
+        FrameRequest(frames, &settings, c.progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});
+    FrameSetup setup = test_frames::DecodedSetup(request, c.halfHeight);
     if (setup.output.bits == nullptr) return ::testing::AssertionFailure() << "request declined";
     const int32_t whole = RenderCuboidsFrame(setup, settings);
-    const std::vector<uint8_t> wholePixels = frames.output;
+    const test_frames::Picture wholeOutput = frames.output;
     const int32_t storedRows = c.rectHeight;
     for (int32_t count = 2; count <= maxBands && count <= storedRows; ++count) {
         for (bool oneRowFirst : {false, true}) {
             const std::vector<int32_t> starts = BandStarts(storedRows, count, oneRowFirst);
             const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
             setup.bands = &bands;
-            frames.output.assign(frames.output.size(), cuboids_test::kGuardByte);
+            Redraw(frames.output);
             const int32_t banded = RenderCuboidsFrame(setup, settings);
             setup.bands = nullptr;
             if (banded != whole) {
                 return ::testing::AssertionFailure() << count << " bands: result " << banded;
             }
-            for (size_t i = 0; i < wholePixels.size(); ++i) {
-                if (wholePixels[i] != frames.output[i]) {
-                    const int64_t offset = static_cast<int64_t>(i) -
-                                           static_cast<int64_t>(cuboids_test::kGuardBytes);
-                    return ::testing::AssertionFailure()
-                           << count << " bands" << (oneRowFirst ? " (one row first)" : "")
-                           << ": byte " << offset << " (stored row " << offset / frames.stride
-                           << ") " << int{frames.output[i]} << " instead of " << int{wholePixels[i]};
-                }
+            const std::string difference = FirstDifference(frames.output, wholeOutput);
+            if (!difference.empty()) {
+                return ::testing::AssertionFailure()
+                       << count << " bands" << (oneRowFirst ? " (one row first)" : "") << ": "
+                       << difference;
             }
         }
     }
@@ -102,14 +99,8 @@ TEST(CuboidsBandsTest, BandsOfOneRow) {
 TEST(CuboidsBandsTest, RandomSettingsAndSizes) {
     Dice dice(20261217u);
     for (int32_t n = 0; n < 120; ++n) {
-        const CuboidsSettings s = cuboids_test::RandomSettings(dice);
-        const int32_t width = dice.Integer(1, 110);
-        const int32_t rows = dice.Integer(1, 80);
-        const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1),
-                          dice.Uniform(-0.2f, 1.2f), s};
-        EXPECT_TRUE(BandsMatchWhole(c, 4))
-            << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
-            << " progress " << c.progress << " cells " << s.columns << "x" << s.rows;
+        const FrameCase c = cuboids_test::RandomFrameCase(dice, 110, 80);
+        EXPECT_TRUE(BandsMatchWhole(c, 4)) << "case " << n << ": " << Describe(c);
     }
 }
 

@@ -6,24 +6,24 @@
 
 #include "common/host_fpu_states.h"
 #include "core/plugin.h"
-#include "cuboids/frame_fixture.h"
+#include "common/test_frames.h"
 #include "cuboids_settings.h"
 
 namespace {
 
 std::vector<uint8_t> RenderInState(const HostFpuState* host, int32_t preset, float progress,
                                    int32_t halfHeight, HostFpuState* left) {
-    cuboids_test::FrameSet frames(83, 58);
+    test_frames::FrameSet frames = test_frames::MakeFrameSet(83, 58);
     CuboidsSettings settings{};
     LoadCuboidsPreset(&settings, preset);
-    EffectRequest request = frames.Request(&settings, progress, 2, 1, 79, 55);
+    EffectRequest request = FrameRequest(frames, &settings, progress, {2, 1, 79, 55});
     auto call = [&] { EXPECT_EQ(vxDLLApplyEffect(2, &request, halfHeight), 1); };
     if (host == nullptr) {
         call();
     } else {
         CallInHostFpuState(*host, left, call);
     }
-    return frames.output;
+    return frames.output.bytes;
 }
 
 TEST(CuboidsHostFpuStateTest, EveryHostStateGivesTheDefaultStateFramesAndGetsItsStateBack) {

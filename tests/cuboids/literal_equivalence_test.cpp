@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/triangle_rasterizer.h"
-#include "frame_fixture.h"
+#include "common/test_frames.h"
+#include "frame_cases.h"
 #include "literal_pipeline.h"
 #include "random_cases.h"
 
@@ -17,31 +19,23 @@ namespace {
 
 using cuboids_test::Dice;
 using cuboids_test::FrameCase;
-using cuboids_test::FrameSet;
 using cuboids_test::Preset;
 
 // Renders the case both ways; the first differing byte offset, or -1.
 ::testing::AssertionResult RenderBothWays(const FrameCase& c) {
-    FrameSet frames(c.frameWidth, c.frameRows);
+    test_frames::FrameSet frames = test_frames::MakeFrameSet(c.frameWidth, c.frameRows);
     CuboidsSettings settings = c.settings;
     const EffectRequest request =
-        frames.Request(&settings, c.progress, c.rectX, c.rectY, c.rectWidth, c.rectHeight);
-    const FrameSetup setup = cuboids_test::DecodeOrDie(request, c.halfHeight);
+        FrameRequest(frames, &settings, c.progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});
+    const FrameSetup setup = test_frames::DecodedSetup(request, c.halfHeight);
     if (setup.output.bits == nullptr) return ::testing::AssertionFailure() << "request declined";
     const int32_t fast = RenderCuboidsFrame(setup, settings);
-    const std::vector<uint8_t> fastPixels = frames.output;
-    frames.output.assign(frames.output.size(), cuboids_test::kGuardByte);
+    const test_frames::Picture fastOutput = frames.output;
+    Redraw(frames.output);
     const int32_t plain = literal::RenderCuboidsFrame(setup, settings);
     if (fast != plain) return ::testing::AssertionFailure() << "results " << fast << " vs " << plain;
-    for (size_t i = 0; i < fastPixels.size(); ++i) {
-        if (fastPixels[i] != frames.output[i]) {
-            const int64_t offset = static_cast<int64_t>(i) - static_cast<int64_t>(cuboids_test::kGuardBytes);
-            return ::testing::AssertionFailure()
-                   << "byte " << offset << " (stored row " << offset / frames.stride << ", column "
-                   << (offset % frames.stride) / 3 << "): " << int{fastPixels[i]} << " vs "
-                   << int{frames.output[i]};
-        }
-    }
+    const std::string difference = FirstDifference(fastOutput, frames.output);
+    if (!difference.empty()) return ::testing::AssertionFailure() << difference;
     return ::testing::AssertionSuccess();
 }
 
@@ -137,16 +131,8 @@ TEST(LiteralEquivalenceTest, NonFiniteSettings) {
 TEST(LiteralEquivalenceTest, RandomSettingsAndSizes) {
     Dice dice(20240611u);
     for (int32_t n = 0; n < 300; ++n) {
-        const CuboidsSettings s = cuboids_test::RandomSettings(dice);
-        const int32_t width = dice.Integer(1, 120);
-        const int32_t rows = dice.Integer(1, 90);
-        const FrameCase c{width, rows, 0, 0, width, rows, dice.Integer(0, 1), dice.Uniform(-0.2f, 1.2f), s};
-        EXPECT_TRUE(RenderBothWays(c))
-            << "case " << n << ": " << width << "x" << rows << " half " << c.halfHeight
-            << " progress " << c.progress << " cells " << s.columns << "x" << s.rows
-            << " direction " << s.direction << " pattern " << s.fixedRotation << "/"
-            << s.rotationPattern << " impact " << s.impact << " gloss " << s.gloss
-            << " duration " << s.duration << " zMove " << s.zMove << " outline " << s.outline;
+        const FrameCase c = cuboids_test::RandomFrameCase(dice, 120, 90);
+        EXPECT_TRUE(RenderBothWays(c)) << "case " << n << ": " << Describe(c);
     }
 }
 

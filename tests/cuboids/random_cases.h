@@ -11,6 +11,7 @@
 
 #include "cuboids/cuboids_settings.h"
 #include "cuboids/scene_params.h"
+#include "frame_cases.h"
 
 namespace cuboids_test {
 
@@ -39,6 +40,17 @@ inline CuboidsSettings RandomSettings(Dice& dice) {
     s.rotationPattern = dice.Integer(-1, 6);
     s.outline = dice.Integer(0, 4) == 0 ? 1 : 0;
     return s;
+}
+
+// A whole frame of 1 to maxWidth x 1 to maxRows pixels with random settings, either row mode
+// and a progress somewhat beyond 0 to 1.
+inline FrameCase RandomFrameCase(Dice& dice, int32_t maxWidth, int32_t maxRows) {
+    const CuboidsSettings settings = RandomSettings(dice);
+    const int32_t width = dice.Integer(1, maxWidth);
+    const int32_t rows = dice.Integer(1, maxRows);
+    const int32_t halfHeight = dice.Integer(0, 1);
+    const float progress = dice.Uniform(-0.2f, 1.2f);
+    return FrameCase{width, rows, 0, 0, width, rows, halfHeight, progress, settings};
 }
 
 // A triangle of any kind on a target of about width x height pixels seen from eye: many cross

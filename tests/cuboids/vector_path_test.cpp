@@ -9,13 +9,13 @@
 #include "common/vector_path_limit.h"
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/triangle_rasterizer.h"
-#include "frame_fixture.h"
+#include "common/test_frames.h"
 #include "random_cases.h"
 
 namespace {
 
 using cuboids_test::Dice;
-using cuboids_test::FrameSet;
+using test_frames::FrameSet;
 
 
 
@@ -24,11 +24,11 @@ std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int3
                               float progress, CuboidsSettings settings, int32_t* result) {
     const VectorPathLimit limit(path);
     EXPECT_EQ(path, ActiveVectorPath());
-    FrameSet frames(width, rows);
-    const EffectRequest request = frames.Request(&settings, progress);
-    const FrameSetup setup = cuboids_test::DecodeOrDie(request, halfHeight);
+    FrameSet frames = test_frames::MakeFrameSet(width, rows);
+    const EffectRequest request = FrameRequest(frames, &settings, progress);
+    const FrameSetup setup = test_frames::DecodedSetup(request, halfHeight);
     *result = RenderCuboidsFrame(setup, settings);
-    return frames.output;
+    return frames.output.bytes;
 }
 
 ::testing::AssertionResult SameOnBothPaths(int32_t width, int32_t rows, int32_t halfHeight,

@@ -23,10 +23,16 @@
 #include "core/effect_request.h"
 #include "frame_cases.h"
 #include "plugin_library.h"
+#include "common/test_frames.h"
 #include "sha256.h"
-#include "test_pictures.h"
 
 namespace {
+
+using test_frames::Bits;
+using test_frames::kWideGuardBytes;
+using test_frames::MakePicture;
+using test_frames::Pattern;
+using test_frames::Picture;
 
 struct FrameResult {
     int32_t returned;
@@ -34,12 +40,12 @@ struct FrameResult {
     std::vector<std::string> faults;
 };
 
-bool InsideRect(const FrameCase& c, const GuardedFrame& frame, size_t index) {
-    if (index < static_cast<size_t>(kFrameGuardBytes)) return false;
-    const size_t offset = index - kFrameGuardBytes;
+bool InsideRect(const FrameCase& c, const Picture& frame, size_t index) {
+    if (index < frame.guardBytes) return false;
+    const size_t offset = index - frame.guardBytes;
     const int64_t row = static_cast<int64_t>(offset / frame.stride);
     const int64_t rowByte = static_cast<int64_t>(offset % frame.stride);
-    if (row >= frame.height || rowByte >= static_cast<int64_t>(frame.width) * 3) return false;
+    if (row >= frame.rows || rowByte >= static_cast<int64_t>(frame.width) * 3) return false;
     const int64_t column = rowByte / 3;
     return c.rectWidth > 0 && c.rectHeight > 0 && column >= c.rectX &&
            column < static_cast<int64_t>(c.rectX) + c.rectWidth && row >= c.rectY &&
@@ -47,9 +53,10 @@ bool InsideRect(const FrameCase& c, const GuardedFrame& frame, size_t index) {
 }
 
 FrameResult RenderCase(const PluginLibrary& plugin, const FrameCase& c) {
-    GuardedFrame from = MakeTestPicture(c.frameWidth, c.frameHeight, 1);
-    GuardedFrame to = MakeTestPicture(c.frameWidth, c.frameHeight, 2);
-    GuardedFrame output = MakeTestPicture(c.frameWidth, c.frameHeight, 3);
+    auto picture = [&c](uint32_t seed) {
+        return MakePicture(c.frameWidth, c.frameHeight, Pattern::Hashed, seed, 3, kWideGuardBytes);
+    };
+    Picture from = picture(1), to = picture(2), output = picture(3);
     const std::vector<uint8_t> fromBefore = from.bytes, toBefore = to.bytes, outputBefore = output.bytes;
     // The record as the host would hold it: aligned, and compared afterwards.
     std::vector<uint32_t> settings((c.settings.size() + 3) / 4, 0);
@@ -61,9 +68,9 @@ FrameResult RenderCase(const PluginLibrary& plugin, const FrameCase& c) {
     EffectRequest request;
     std::memset(&request, 0x5C, sizeof request);
     request.header = &header;
-    request.outputBits = FrameBits(output);
-    request.fromBits = FrameBits(from);
-    request.toBits = FrameBits(to);
+    request.outputBits = Bits(output);
+    request.fromBits = Bits(from);
+    request.toBits = Bits(to);
     request.progress = c.progress;
     request.rectX = c.rectX;
     request.rectY = c.rectY;

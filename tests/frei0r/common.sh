@@ -55,7 +55,58 @@ same_frames() {
   return 1
 }
 
+# project_head ASPECT_NUM ASPECT_DEN: the opening of a Kdenlive project in $work, as Kdenlive
+# saves it: the profile ($width x $height at 25 fps, display aspect ASPECT_NUM:ASPECT_DEN), the
+# two pictures a.png and b.png as producers of $frames frames, and the bin that holds them.
+project_head() {
+  cat <<HEAD
+<?xml version='1.0' encoding='utf-8'?>
+<mlt LC_NUMERIC="C" producer="main_bin" version="7.12.0" root="$work">
+ <profile description="${width}x$height 25 fps" width="$width" height="$height" progressive="1" sample_aspect_num="1" sample_aspect_den="1" display_aspect_num="$1" display_aspect_den="$2" frame_rate_num="25" frame_rate_den="1" colorspace="601"/>
+HEAD
+  local id picture
+  for id in 0 1; do
+    picture=$([ "$id" -eq 0 ] && echo a || echo b)
+    cat <<PRODUCER
+ <producer id="producer$id" in="0" out="$((frames - 1))">
+  <property name="resource">$picture.png</property>
+  <property name="length">$frames</property>
+  <property name="mlt_service">qimage</property>
+  <property name="kdenlive:id">$((id + 2))</property>
+ </producer>
+PRODUCER
+  done
+  cat <<HEAD
+ <playlist id="main_bin">
+  <property name="kdenlive:docproperties.version">1.04</property>
+  <property name="kdenlive:docproperties.zoom">3</property>
+  <property name="xml_retain">1</property>
+  <entry producer="producer0" in="0" out="$((frames - 1))"/>
+  <entry producer="producer1" in="0" out="$((frames - 1))"/>
+ </playlist>
+HEAD
+}
+
 # Kdenlive on the X display the test runs on (xvfb-run).
+# kdenlive_home XML_DIR: a fresh home, data, configuration and cache folder in $work, with the
+# generated composition descriptions in the data folder; on exit the Kdenlive started as
+# $kdenlive_pid is stopped before $work is removed.
+kdenlive_home() {
+  export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+  mkdir -p "$XDG_DATA_HOME/kdenlive/transitions"
+  cp "$1"/*.xml "$XDG_DATA_HOME/kdenlive/transitions/"
+  trap 'stop_kdenlive; rm -rf "$work"' EXIT
+}
+# stop_kdenlive: ends the Kdenlive started as $kdenlive_pid, and its children, if it runs.
+kdenlive_pid=""
+stop_kdenlive() {
+  [ -n "$kdenlive_pid" ] || return 0
+  local child
+  for child in $(pgrep -P "$kdenlive_pid" || true); do kill "$child" 2>/dev/null || true; done
+  kill "$kdenlive_pid" 2>/dev/null || true
+  wait "$kdenlive_pid" 2>/dev/null || true
+  kdenlive_pid=""
+}
 # visible TITLE_PATTERN: the id of a visible window whose title matches, or nothing.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 # click_from_corner WINDOW DX DY: clicks DX, DY left of and above the window's bottom-right corner.

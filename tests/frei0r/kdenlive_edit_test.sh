@@ -15,48 +15,13 @@ keep=${4:+$(realpath "$4")}
 start_work "$2" "$3"
 width=320 height=240 frames=100 trimmed=25 stretched=40
 
-kdenlive_pid=""
-stop_kdenlive() {
-  [ -n "$kdenlive_pid" ] || return 0
-  local child
-  for child in $(pgrep -P "$kdenlive_pid" || true); do kill "$child" 2>/dev/null || true; done
-  kill "$kdenlive_pid" 2>/dev/null || true
-  wait "$kdenlive_pid" 2>/dev/null || true
-  kdenlive_pid=""
-}
-trap 'stop_kdenlive; rm -rf "$work"' EXIT
-
-export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-mkdir -p "$XDG_DATA_HOME/kdenlive/transitions"
-cp "$xml_dir"/*.xml "$XDG_DATA_HOME/kdenlive/transitions/"
+kdenlive_home "$xml_dir"
 melt_pictures $width $height
 
 # Two video tracks of 100 frames (4 s) in the form Kdenlive saves, the composition on V2 over
 # all of them (a_track V1, b_track V2; track 0 is Kdenlive's black track) as the earlier
 # description left it: the progress in absolute times, no framesPer1000s.
-cat > project.kdenlive <<PROJECT
-<?xml version='1.0' encoding='utf-8'?>
-<mlt LC_NUMERIC="C" producer="main_bin" version="7.12.0" root="$work">
- <profile description="${width}x$height 25 fps" width="$width" height="$height" progressive="1" sample_aspect_num="1" sample_aspect_den="1" display_aspect_num="4" display_aspect_den="3" frame_rate_num="25" frame_rate_den="1" colorspace="601"/>
- <producer id="producer0" in="0" out="$((frames - 1))">
-  <property name="resource">a.png</property>
-  <property name="length">$frames</property>
-  <property name="mlt_service">qimage</property>
-  <property name="kdenlive:id">2</property>
- </producer>
- <producer id="producer1" in="0" out="$((frames - 1))">
-  <property name="resource">b.png</property>
-  <property name="length">$frames</property>
-  <property name="mlt_service">qimage</property>
-  <property name="kdenlive:id">3</property>
- </producer>
- <playlist id="main_bin">
-  <property name="kdenlive:docproperties.version">1.04</property>
-  <property name="kdenlive:docproperties.zoom">3</property>
-  <property name="xml_retain">1</property>
-  <entry producer="producer0" in="0" out="$((frames - 1))"/>
-  <entry producer="producer1" in="0" out="$((frames - 1))"/>
- </playlist>
+{ project_head 4 3; cat <<PROJECT
  <producer id="black_track" in="0" out="$((frames - 1))">
   <property name="length">2147483647</property>
   <property name="eof">continue</property>
@@ -94,6 +59,7 @@ cat > project.kdenlive <<PROJECT
  </tractor>
 </mlt>
 PROJECT
+} > project.kdenlive
 
 shot() { [ -z "$keep" ] || import -window root "$keep/$1.png"; }
 # open_project FILE: starts Kdenlive on the project, without the window layout an earlier run

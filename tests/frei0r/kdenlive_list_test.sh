@@ -8,21 +8,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 xml_dir=$(realpath "$1") frei0r_dir=$(realpath "$2") keep=${3:-}
 work=$(mktemp -d)
-kdenlive_pid=""
-cleanup() {
-  if [ -n "$kdenlive_pid" ]; then
-    local child
-    for child in $(pgrep -P "$kdenlive_pid" || true); do kill "$child" 2>/dev/null || true; done
-    kill "$kdenlive_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+kdenlive_home "$xml_dir"
 export FREI0R_PATH=$frei0r_dir
-mkdir -p "$XDG_DATA_HOME/kdenlive/transitions"
-cp "$xml_dir"/*.xml "$XDG_DATA_HOME/kdenlive/transitions/"
 
 dbus-run-session -- kdenlive >"$work/kdenlive.log" 2>&1 &
 kdenlive_pid=$!

@@ -18,26 +18,7 @@ write_project() {
   for assignment in "$@"; do
     properties+="   <property name=\"${assignment%%=*}\">${assignment#*=}</property>"$'\n'
   done
-  cat > "$file" <<PROJECT
-<?xml version='1.0' encoding='utf-8'?>
-<mlt LC_NUMERIC="C" producer="main_bin" version="7.12.0" root="$work">
- <profile description="${width}x$height 25 fps" width="$width" height="$height" progressive="1" sample_aspect_num="1" sample_aspect_den="1" display_aspect_num="$width" display_aspect_den="$height" frame_rate_num="25" frame_rate_den="1" colorspace="601"/>
- <producer id="producer0" in="0" out="$((frames - 1))">
-  <property name="resource">a.png</property>
-  <property name="length">$frames</property>
-  <property name="kdenlive:id">2</property>
- </producer>
- <producer id="producer1" in="0" out="$((frames - 1))">
-  <property name="resource">b.png</property>
-  <property name="length">$frames</property>
-  <property name="kdenlive:id">3</property>
- </producer>
- <playlist id="main_bin">
-  <property name="kdenlive:docproperties.version">1.04</property>
-  <property name="xml_retain">1</property>
-  <entry producer="producer0" in="0" out="$((frames - 1))"/>
-  <entry producer="producer1" in="0" out="$((frames - 1))"/>
- </playlist>
+  { project_head "$width" "$height"; cat <<PROJECT
  <playlist id="playlist0">
   <entry producer="producer0" in="0" out="$((frames - 1))"/>
  </playlist>
@@ -57,6 +38,7 @@ $properties  </transition>
  </tractor>
 </mlt>
 PROJECT
+  } > "$file"
 }
 
 failed=0

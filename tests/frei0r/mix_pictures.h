@@ -8,7 +8,7 @@
 
 #include "frame_digest/plugin_library.h"
 
-// An RGBA picture with fine detail in every channel (alpha too, which the effects ignore).
+// An RGBA picture of the shared detailed pattern, alpha holding noise (the effects ignore it).
 std::vector<uint32_t> MixPicture(int32_t width, int32_t height, uint32_t seed);
 
 // The native plug-in's frame at progress for the whole picture, as RGBA with opaque alpha.

@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/test_frames.h"
 #include "core/host_records.h"
 #include "core/effect_request.h"
 
@@ -177,14 +178,9 @@ std::string ProbePlugin() { return PROBE_PLUGIN_PATH; }
 
 Frame PatternFrame(int32_t width, int32_t height, int32_t seed) {
     Frame frame = MakeFrame(width, height);
-    for (int32_t r = 0; r < height; ++r) {
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t* pixel = StoredRow(frame, r) + 3 * x;
-            pixel[0] = static_cast<uint8_t>(x * 7 + seed * 31);
-            pixel[1] = static_cast<uint8_t>(r * 11 + seed * 17);
-            pixel[2] = static_cast<uint8_t>((x + r) * 5 + seed);
-        }
-    }
+    frame.bits = test_frames::MakePicture(width, height, test_frames::Pattern::Steps,
+                                          static_cast<uint32_t>(seed), 3, 0)
+                     .bytes;
     return frame;
 }
 

@@ -6,21 +6,26 @@
 
 #include "common/host_fpu_states.h"
 #include "core/plugin.h"
-#include "marbles/marbles_test_frames.h"
+#include "common/test_frames.h"
+#include "marbles/settings_generator.h"
 
 namespace {
 
+using test_frames::FrameSet;
+using test_frames::MakeFrameSet;
+using test_frames::Pattern;
+
 std::vector<uint8_t> RenderInState(const HostFpuState* host, MarblesSettings settings,
                                    float progress, HostFpuState* left) {
-    TestFrames frames = MakeTestFrames(97, 61, 4);
-    EffectRequest request = MakeRequest(frames, 3, 2, 90, 57, progress, &settings);
+    FrameSet frames = MakeFrameSet(97, 61, Pattern::Detail, 4);
+    EffectRequest request = FrameRequest(frames, &settings, progress, {3, 2, 90, 57});
     auto call = [&] { EXPECT_EQ(vxDLLApplyEffect(2, &request, 0), 1); };
     if (host == nullptr) {
         call();
     } else {
         CallInHostFpuState(*host, left, call);
     }
-    return frames.output;
+    return frames.output.bytes;
 }
 
 TEST(MarblesHostFpuStateTest, EveryHostStateGivesTheDefaultStateFramesAndGetsItsStateBack) {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "marble_color_hue.h"
-#include "marbles/marbles_test_frames.h"
+#include "common/test_frames.h"
+#include "marbles/settings_generator.h"
 #include "starfield_delays.h"
 
 namespace {
@@ -22,8 +23,9 @@ struct GridMarbles {
     GridMarbles(int32_t width, int32_t height, float size) {
         grid = LayOutMarbleGrid(width, height, size);
         marbles.resize(static_cast<size_t>(grid.count));
-        TestFrames frames = MakeTestFrames(width, height, 4);
-        const ImageView source{frames.from.data(), 3, frames.stride, width, height, 1};
+        test_frames::Picture picture =
+            test_frames::MakePicture(width, height, test_frames::Pattern::Detail, 4);
+        const ImageView source{Bits(picture), 3, picture.stride, width, height, 1};
         std::vector<uint32_t> scratch(static_cast<size_t>(MarbleScratchSize(width)));
         BuildMarbles(source, grid, marbles.data(), scratch.data());
     }

@@ -2,13 +2,17 @@
 // byte of the output frame, inside the rectangle and around it, must match for every split.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "marbles/marbles_frame.h"
-#include "marbles_test_frames.h"
+#include "common/test_frames.h"
 #include "settings_generator.h"
 
 namespace {
+
+using test_frames::FrameSet;
+using test_frames::MakeFrameSet;
 
 struct BandsCase {
     int32_t width, rows;                                 // of the frames
@@ -30,32 +34,30 @@ std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFi
 }
 
 ::testing::AssertionResult BandsMatchWhole(const BandsCase& c, int32_t maxBands) {
-    TestFrames frames = MakeTestFrames(c.width, c.rows);
+    FrameSet frames = MakeFrameSet(c.width, c.rows);
     MarblesSettings settings = c.settings;
-    const EffectRequest request = MakeRequest(frames, c.rectX, c.rectY, c.rectWidth,
-                                              c.rectHeight, c.progress, &settings);
+    const EffectRequest request =
+        FrameRequest(frames, &settings, c.progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});
     FrameSetup setup{};
     if (DecodeFrameRequest(&request, c.halfHeight ? 1 : 0, &setup) != FrameDecode::Render) {
         return ::testing::AssertionFailure() << "request declined";
     }
     const int32_t whole = RenderMarblesFrame(setup, settings);
-    const std::vector<uint8_t> wholePixels = frames.output;
+    const test_frames::Picture wholeOutput = frames.output;
     for (int32_t count = 2; count <= maxBands && count <= c.rectHeight; ++count) {
         for (bool oneRowFirst : {false, true}) {
             const std::vector<int32_t> starts = BandStarts(c.rectHeight, count, oneRowFirst);
             const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
             setup.bands = &bands;
-            frames.output.assign(frames.output.size(), kGuardByte);
+            Redraw(frames.output);
             const int32_t banded = RenderMarblesFrame(setup, settings);
             setup.bands = nullptr;
             if (banded != whole) return ::testing::AssertionFailure() << count << " bands: result";
-            for (size_t i = 0; i < wholePixels.size(); ++i) {
-                if (frames.output[i] != wholePixels[i]) {
-                    return ::testing::AssertionFailure()
-                           << count << " bands" << (oneRowFirst ? " (one row first)" : "")
-                           << ": byte " << i << " (stored row " << i / frames.stride << ") "
-                           << int{frames.output[i]} << " instead of " << int{wholePixels[i]};
-                }
+            const std::string difference = FirstDifference(frames.output, wholeOutput);
+            if (!difference.empty()) {
+                return ::testing::AssertionFailure()
+                       << count << " bands" << (oneRowFirst ? " (one row first)" : "") << ": "
+                       << difference;
             }
         }
     }
@@ -95,22 +97,22 @@ TEST(MarblesBandsTest, RandomSettings) {
 // A host that hands the same frame as output and first picture gets the marbles' colours
 // from the faded background, whatever bands it asks for.
 TEST(MarblesBandsTest, OutputThatIsTheMarbleSource) {
-    TestFrames frames = MakeTestFrames(90, 60);
+    FrameSet frames = MakeFrameSet(90, 60);
     MarblesSettings settings = Preset(0);
     std::vector<uint8_t> expected;
     for (int32_t count : {1, 3}) {
-        FillTestPicture(frames.from, frames.width, frames.rows, frames.stride, 1);
-        EffectRequest request = MakeRequest(frames, 0, 0, 90, 60, 0.6f, &settings);
-        request.outputBits = frames.from.data();
+        Redraw(frames.from);
+        EffectRequest request = FrameRequest(frames, &settings, 0.6f, {0, 0, 90, 60});
+        request.outputBits = Bits(frames.from);
         FrameSetup setup{};
         ASSERT_EQ(DecodeFrameRequest(&request, 0, &setup), FrameDecode::Render);
         const FrameBands bands{count, BandRunner{nullptr, nullptr}, nullptr};
         setup.bands = &bands;
         ASSERT_EQ(RenderMarblesFrame(setup, settings), 1);
         if (count == 1) {
-            expected = frames.from;
+            expected = frames.from.bytes;
         } else {
-            EXPECT_EQ(frames.from, expected);
+            EXPECT_EQ(frames.from.bytes, expected);
         }
     }
 }

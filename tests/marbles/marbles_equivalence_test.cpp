@@ -12,11 +12,16 @@
 #include "marble_grid.h"
 #include "marble_motion.h"
 #include "marbles_frame.h"
-#include "marbles_test_frames.h"
+#include "common/test_frames.h"
 #include "marbles_timing.h"
 #include "settings_generator.h"
 
 namespace {
+
+using test_frames::FrameSet;
+using test_frames::kGuardByte;
+using test_frames::MakeFrameSet;
+using test_frames::Pattern;
 
 struct FrameCase {
     int32_t frameWidth, frameRows;
@@ -28,12 +33,12 @@ struct FrameCase {
 ::testing::AssertionResult RendersLikeLiteral(const FrameCase& c, const MarblesSettings& input,
                                               float progress, uint32_t seed) {
     MarblesSettings settings = input;
-    TestFrames fast = MakeTestFrames(c.frameWidth, c.frameRows, seed);
-    TestFrames literal = MakeTestFrames(c.frameWidth, c.frameRows, seed);
+    FrameSet fast = MakeFrameSet(c.frameWidth, c.frameRows, Pattern::Detail, seed);
+    FrameSet literal = MakeFrameSet(c.frameWidth, c.frameRows, Pattern::Detail, seed);
     const EffectRequest fastRequest =
-        MakeRequest(fast, c.rectX, c.rectY, c.rectWidth, c.rectHeight, progress, &settings);
+        FrameRequest(fast, &settings, progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});
     const EffectRequest literalRequest =
-        MakeRequest(literal, c.rectX, c.rectY, c.rectWidth, c.rectHeight, progress, &settings);
+        FrameRequest(literal, &settings, progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});
     FrameSetup fastSetup, literalSetup;
     if (DecodeFrameRequest(&fastRequest, c.halfHeight, &fastSetup) != FrameDecode::Render ||
         DecodeFrameRequest(&literalRequest, c.halfHeight, &literalSetup) != FrameDecode::Render) {
@@ -44,19 +49,23 @@ struct FrameCase {
     if (fastResult != literalResult) {
         return ::testing::AssertionFailure() << "results " << fastResult << " / " << literalResult;
     }
-    for (size_t i = 0; i < fast.output.size(); ++i) {
-        const int32_t row = static_cast<int32_t>(i / fast.stride);
-        const int32_t column = static_cast<int32_t>(i % fast.stride) / 3;
+    if (!GuardsIntact(fast) || !GuardsIntact(literal)) {
+        return ::testing::AssertionFailure() << "a byte outside the frames written";
+    }
+    const size_t frameBytes = static_cast<size_t>(fast.output.stride) * fast.output.rows;
+    for (size_t i = 0; i < frameBytes; ++i) {
+        const int32_t row = static_cast<int32_t>(i / fast.output.stride);
+        const int32_t column = static_cast<int32_t>(i % fast.output.stride) / 3;
         const bool inside = row >= c.rectY && row < c.rectY + c.rectHeight && column >= c.rectX &&
                             column < c.rectX + c.rectWidth;
-        if (!inside && fast.output[i] != kGuardByte) {
+        if (!inside && Bits(fast.output)[i] != kGuardByte) {
             return ::testing::AssertionFailure() << "byte " << i << " outside the rectangle";
         }
-        if (fast.output[i] != literal.output[i]) {
+        if (Bits(fast.output)[i] != Bits(literal.output)[i]) {
             return ::testing::AssertionFailure()
-                   << "byte " << i << " (row " << i / fast.stride << ", column "
-                   << (i % fast.stride) / 3 << "): " << int{fast.output[i]} << " instead of "
-                   << int{literal.output[i]} << " at progress " << progress;
+                   << "byte " << i << " (row " << i / fast.output.stride << ", column "
+                   << (i % fast.output.stride) / 3 << "): " << int{Bits(fast.output)[i]}
+                   << " instead of " << int{Bits(literal.output)[i]} << " at progress " << progress;
         }
     }
     return ::testing::AssertionSuccess();

@@ -9,24 +9,29 @@
 #include <vector>
 
 #include "core/plugin.h"
-#include "marbles/marbles_test_frames.h"
+#include "common/test_frames.h"
+#include "marbles/settings_generator.h"
 
 namespace {
 
+using test_frames::FrameSet;
+using test_frames::kGuardByte;
+using test_frames::MakeFrameSet;
+using test_frames::Pattern;
+
 // Renders the whole frame through vxDLLApplyEffect; returns the export's result.
-int32_t Render(TestFrames& frames, MarblesSettings settings, float progress,
+int32_t Render(FrameSet& frames, MarblesSettings settings, float progress,
                int32_t halfHeight = 0) {
     EffectRequest request =
-        MakeRequest(frames, 0, 0, frames.width, frames.rows, progress, &settings);
+        FrameRequest(frames, &settings, progress);
     return vxDLLApplyEffect(2, &request, halfHeight);
 }
 
 // True when the rectangle's bytes of output equal those of picture (padding excluded).
-bool RectangleEquals(const TestFrames& frames, const std::vector<uint8_t>& picture) {
-    for (int32_t r = 0; r < frames.rows; ++r) {
-        const size_t at = static_cast<size_t>(r) * frames.stride;
-        if (std::memcmp(&frames.output[at], &picture[at], static_cast<size_t>(frames.width) * 3) !=
-            0) {
+bool RectangleEquals(const FrameSet& frames, const test_frames::Picture& picture) {
+    for (int32_t r = 0; r < frames.output.rows; ++r) {
+        if (std::memcmp(PixelAt(frames.output, 0, r), PixelAt(picture, 0, r),
+                        static_cast<size_t>(frames.output.width) * 3) != 0) {
             return false;
         }
     }
@@ -37,10 +42,10 @@ TEST(MarblesFrameTest, DefaultGridLeavesTheRightColumnsAndTopRowsToTheBackground
     // 720 x 576 with "Tub Sample": D = 21.6, 33 x 26 marbles reaching column 712 and render
     // row 561. At progress 0.17 nothing moves (K = 0, black background) and the cross-fade
     // is over.
-    TestFrames frames = MakeTestFrames(720, 576, 3);
+    FrameSet frames = MakeFrameSet(720, 576, Pattern::Detail, 3);
     ASSERT_EQ(Render(frames, Preset(0), 0.17f), 1);
     auto byteAt = [&](int32_t x, int32_t y, int32_t i) {
-        return frames.output[static_cast<size_t>(y) * frames.stride + x * 3 + i];
+        return PixelAt(frames.output, x, y)[i];
     };
     bool column712 = false, row561 = false;
     for (int32_t y = 0; y < 576; ++y) {
@@ -61,7 +66,7 @@ TEST(MarblesFrameTest, DefaultGridLeavesTheRightColumnsAndTopRowsToTheBackground
 
 TEST(MarblesFrameTest, EveryPresetStartsOnTheFirstClip) {
     for (int32_t preset = 0; preset < kMarblesPresetCount; ++preset) {
-        TestFrames frames = MakeTestFrames(203, 97, 6);
+        FrameSet frames = MakeFrameSet(203, 97, Pattern::Detail, 6);
         ASSERT_EQ(Render(frames, Preset(preset), 0.0f), 1);
         EXPECT_TRUE(RectangleEquals(frames, frames.from)) << "preset " << preset;
     }
@@ -74,10 +79,10 @@ TEST(MarblesFrameTest, BothDirectionsEndOnTheSecondClip) {
     settings.relRotateX = settings.relRotateY = settings.relRotateZ = 0;
     for (uint8_t direction : {0, 1}) {
         settings.viewerToSurface = direction;
-        TestFrames end = MakeTestFrames(160, 90, 2);
+        FrameSet end = MakeFrameSet(160, 90, Pattern::Detail, 2);
         ASSERT_EQ(Render(end, settings, 1.0f), 1);
         EXPECT_TRUE(RectangleEquals(end, end.to)) << "direction " << int{direction};
-        TestFrames start = MakeTestFrames(160, 90, 2);
+        FrameSet start = MakeFrameSet(160, 90, Pattern::Detail, 2);
         ASSERT_EQ(Render(start, settings, 0.0f), 1);
         EXPECT_TRUE(RectangleEquals(start, start.from)) << "direction " << int{direction};
     }
@@ -87,11 +92,11 @@ TEST(MarblesFrameTest, WithoutCrossFadeTimeTheFirstFrameIsStillThePlainClip) {
     // p / timeXFade is 0 / 0 at the start: taken as 0, the plain marble source.
     MarblesSettings settings = Preset(0);
     settings.timeXFade = 0.0f;
-    TestFrames frames = MakeTestFrames(120, 80, 9);
+    FrameSet frames = MakeFrameSet(120, 80, Pattern::Detail, 9);
     ASSERT_EQ(Render(frames, settings, 0.0f), 1);
     EXPECT_TRUE(RectangleEquals(frames, frames.from));
     settings.viewerToSurface = 1;
-    TestFrames reversed = MakeTestFrames(120, 80, 9);
+    FrameSet reversed = MakeFrameSet(120, 80, Pattern::Detail, 9);
     ASSERT_EQ(Render(reversed, settings, 1.0f), 1);
     EXPECT_TRUE(RectangleEquals(reversed, reversed.to));
 }
@@ -99,18 +104,18 @@ TEST(MarblesFrameTest, WithoutCrossFadeTimeTheFirstFrameIsStillThePlainClip) {
 TEST(MarblesFrameTest, FullStaticTimeKeepsTheMarblesOnABlackSurface) {
     MarblesSettings settings = Preset(3);
     settings.timeStatic = 1.0f;
-    TestFrames first = MakeTestFrames(160, 100, 1);
+    FrameSet first = MakeFrameSet(160, 100, Pattern::Detail, 1);
     ASSERT_EQ(Render(first, settings, 0.5f), 1);
     for (float progress : {0.7f, 1.0f}) {
-        TestFrames later = MakeTestFrames(160, 100, 1);
+        FrameSet later = MakeFrameSet(160, 100, Pattern::Detail, 1);
         ASSERT_EQ(Render(later, settings, progress), 1);
-        EXPECT_EQ(later.output, first.output) << progress;
+        EXPECT_EQ(later.output.bytes, first.output.bytes) << progress;
     }
     // D = 4.8: the last of 33 columns is centred at 156 and covers distances below 3, so
     // column 159 shows the black background.
     for (int32_t r = 0; r < 100; ++r) {
-        EXPECT_EQ(first.output[static_cast<size_t>(r) * first.stride + 159 * 3], 0);
-        EXPECT_EQ(first.output[static_cast<size_t>(r) * first.stride + 159 * 3 + 2], 0);
+        EXPECT_EQ(PixelAt(first.output, 159, r)[0], 0);
+        EXPECT_EQ(PixelAt(first.output, 159, r)[2], 0);
     }
 }
 
@@ -118,17 +123,18 @@ TEST(MarblesFrameTest, HalfHeightCrossFadesEachStoredPixelOnce) {
     // p = 0.07 with timeXFade 0.14: f = 0.5. Without the cross-fade (timeXFade just below p)
     // the same frame gives the drawn bytes o; the faded frame must be trunc(s + 0.5 (o - s)).
     MarblesSettings settings = Preset(0);
-    TestFrames faded = MakeTestFrames(180, 72, 5);
+    FrameSet faded = MakeFrameSet(180, 72, Pattern::Detail, 5);
     ASSERT_EQ(Render(faded, settings, 0.07f, 1), 1);
     settings.timeXFade = 0.069f;
-    TestFrames drawn = MakeTestFrames(180, 72, 5);
+    FrameSet drawn = MakeFrameSet(180, 72, Pattern::Detail, 5);
     ASSERT_EQ(Render(drawn, settings, 0.07f, 1), 1);
     for (int32_t r = 0; r < 72; ++r) {
         for (int32_t k = 0; k < 180 * 3; ++k) {
-            const size_t at = static_cast<size_t>(r) * faded.stride + k;
-            const int32_t s = faded.from[at], o = drawn.output[at];
+            const size_t at = static_cast<size_t>(r) * faded.output.stride + k;
+            const int32_t s = Bits(faded.from)[at], o = Bits(drawn.output)[at];
             const float f = static_cast<float>(0.07f / static_cast<double>(0.14f));
-            ASSERT_EQ(faded.output[at], static_cast<uint8_t>(s + f * static_cast<double>(o - s)))
+            ASSERT_EQ(Bits(faded.output)[at],
+                      static_cast<uint8_t>(s + f * static_cast<double>(o - s)))
                 << "row " << r << " byte " << k;
         }
     }
@@ -138,27 +144,25 @@ TEST(MarblesFrameTest, RectangleIsRenderedLikeAFrameOfItsOwn) {
     const int32_t rectX = 10, rectY = 5, rectWidth = 100, rectHeight = 60;
     for (int32_t halfHeight : {0, 1}) {
         MarblesSettings settings = Preset(4);
-        TestFrames big = MakeTestFrames(131, 80, 8);
+        FrameSet big = MakeFrameSet(131, 80, Pattern::Detail, 8);
         EffectRequest request =
-            MakeRequest(big, rectX, rectY, rectWidth, rectHeight, 0.55f, &settings);
+            FrameRequest(big, &settings, 0.55f, {rectX, rectY, rectWidth, rectHeight});
         ASSERT_EQ(vxDLLApplyEffect(2, &request, halfHeight), 1);
         // The same pixels as a frame of exactly the rectangle.
-        TestFrames small = MakeTestFrames(rectWidth, rectHeight, 0);
+        FrameSet small = MakeFrameSet(rectWidth, rectHeight, Pattern::Detail, 0);
         for (int32_t r = 0; r < rectHeight; ++r) {
-            const size_t from = static_cast<size_t>(rectY + r) * big.stride + rectX * 3;
-            const size_t to = static_cast<size_t>(r) * small.stride;
-            std::memcpy(&small.from[to], &big.from[from], rectWidth * 3);
-            std::memcpy(&small.to[to], &big.to[from], rectWidth * 3);
+            const size_t from = static_cast<size_t>(rectY + r) * big.output.stride + rectX * 3;
+            const size_t to = static_cast<size_t>(r) * small.output.stride;
+            std::memcpy(Bits(small.from) + to, Bits(big.from) + from, rectWidth * 3);
+            std::memcpy(Bits(small.to) + to, Bits(big.to) + from, rectWidth * 3);
         }
         ASSERT_EQ(Render(small, settings, 0.55f, halfHeight), 1);
-        for (int32_t r = 0; r < big.rows; ++r) {
-            for (int32_t k = 0; k < big.stride; ++k) {
-                const uint8_t value = big.output[static_cast<size_t>(r) * big.stride + k];
+        for (int32_t r = 0; r < big.output.rows; ++r) {
+            for (int32_t k = 0; k < big.output.stride; ++k) {
+                const uint8_t value = PixelAt(big.output, 0, r)[k];
                 const int32_t x = k / 3;
                 if (r >= rectY && r < rectY + rectHeight && x >= rectX && x < rectX + rectWidth) {
-                    ASSERT_EQ(
-                        value,
-                        small.output[static_cast<size_t>(r - rectY) * small.stride + k - rectX * 3])
+                    ASSERT_EQ(value, PixelAt(small.output, 0, r - rectY)[k - rectX * 3])
                         << "row " << r << " byte " << k;
                 } else {
                     ASSERT_EQ(value, kGuardByte) << "row " << r << " byte " << k;
@@ -189,25 +193,25 @@ TEST(MarblesFrameTest, DeclinedRequestsWriteNothing) {
         {"too many marbles", 2, true, 1, 1, 170000, 0.01f, 0},
     };
     for (const Case& c : cases) {
-        TestFrames frames = c.rectWidth == 1 ? MakeTestFrames(1, c.rectHeight, 1)
-                                             : MakeTestFrames(64, 48, 1);
+        FrameSet frames = c.rectWidth == 1 ? MakeFrameSet(1, c.rectHeight) : MakeFrameSet(64, 48);
         frames.header.biWidth = c.biWidth;
         MarblesSettings settings = Preset(0);
         settings.size = c.size;
-        EffectRequest request = MakeRequest(frames, 0, 0, c.rectWidth, c.rectHeight, 0.5f,
-                                            c.settings ? &settings : nullptr);
+        EffectRequest request = FrameRequest(frames, c.settings ? &settings : nullptr, 0.5f,
+                                             {0, 0, c.rectWidth, c.rectHeight});
         request.requestKind = c.requestKind;
         EXPECT_EQ(vxDLLApplyEffect(2, &request, 0), c.result) << c.what;
-        for (uint8_t value : frames.output) ASSERT_EQ(value, kGuardByte) << c.what;
+        for (uint8_t value : frames.output.bytes) ASSERT_EQ(value, kGuardByte) << c.what;
     }
 }
 
 TEST(MarblesFrameTest, FramesDependOnlyOnTheirRequest) {
-    TestFrames a = MakeTestFrames(140, 90, 4), b = MakeTestFrames(140, 90, 4);
+    FrameSet a = MakeFrameSet(140, 90, Pattern::Detail, 4);
+    FrameSet b = MakeFrameSet(140, 90, Pattern::Detail, 4);
     ASSERT_EQ(Render(a, Preset(2), 0.6f), 1);
     ASSERT_EQ(Render(b, Preset(3), 0.3f), 1);  // a different frame in between
     ASSERT_EQ(Render(b, Preset(2), 0.6f), 1);
-    EXPECT_EQ(a.output, b.output);
+    EXPECT_EQ(a.output.bytes, b.output.bytes);
 }
 
 // Frame sizes a user renders, as render width and height.
@@ -224,18 +228,18 @@ TEST(MarblesFrameTest, BoardSampleEndsOnTheEndPicture) {
     for (const RenderSize& size : kCommonSizes) {
         for (int32_t halfHeight : {0, 1}) {
             const int32_t rows = size.height / (halfHeight + 1);
-            TestFrames end = MakeTestFrames(size.width, rows, 12);
+            FrameSet end = MakeFrameSet(size.width, rows, Pattern::Detail, 12);
             ASSERT_EQ(Render(end, Preset(1), 1.0f, halfHeight), 1);
             EXPECT_TRUE(RectangleEquals(end, end.to))
                 << size.width << " x " << size.height << " half height " << halfHeight;
-            TestFrames nearEnd = MakeTestFrames(size.width, rows, 12);
+            FrameSet nearEnd = MakeFrameSet(size.width, rows, Pattern::Detail, 12);
             ASSERT_EQ(Render(nearEnd, Preset(1), 0.9995f, halfHeight), 1);
             for (int32_t r = 0; r < rows; ++r) {
                 for (int32_t k = 0; k < size.width * 3; ++k) {
-                    const size_t at = static_cast<size_t>(r) * nearEnd.stride + k;
-                    ASSERT_LE(nearEnd.to[at] - nearEnd.output[at], 1)
+                    const size_t at = static_cast<size_t>(r) * nearEnd.output.stride + k;
+                    ASSERT_LE(Bits(nearEnd.to)[at] - Bits(nearEnd.output)[at], 1)
                         << size.width << " x " << size.height << " row " << r << " byte " << k;
-                    ASSERT_GE(nearEnd.to[at] - nearEnd.output[at], 0);
+                    ASSERT_GE(Bits(nearEnd.to)[at] - Bits(nearEnd.output)[at], 0);
                 }
             }
         }
@@ -246,11 +250,11 @@ TEST(MarblesFrameTest, OnePixelMarblesOfAFullHdFrame) {
     // Size 0: one marble per pixel, 2,073,600 marbles, each drawn over at most a 2 x 2 box.
     MarblesSettings settings = Preset(0);
     settings.size = 0.0f;
-    TestFrames frames = MakeTestFrames(1920, 1080, 2);
+    FrameSet frames = MakeFrameSet(1920, 1080, Pattern::Detail, 2);
     ASSERT_EQ(Render(frames, settings, 0.6f), 1);
     size_t changed = 0;
-    for (size_t i = 0; i < frames.output.size(); ++i) changed += frames.output[i] != kGuardByte;
-    EXPECT_GT(changed, frames.output.size() / 2);
+    for (uint8_t value : frames.output.bytes) changed += value != kGuardByte;
+    EXPECT_GT(changed, frames.output.bytes.size() / 2);
 }
 
 }  // namespace

@@ -7,15 +7,13 @@
 #include <limits>
 #include <vector>
 
+#include "common/test_frames.h"
 #include "common/vector_path_limit.h"
 #include "marble_roots.h"
 #include "marbles_frame.h"
-#include "marbles_test_frames.h"
 #include "settings_generator.h"
 
 namespace {
-
-
 
 // Runs of every length up to the renderer's 256 columns, with heights inside and outside the
 // radius, zeros of both signs, infinities and not-a-numbers among the column values.
@@ -82,10 +80,12 @@ TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
     int32_t result[2];
     for (int path = 0; path < 2; ++path) {
         const VectorPathLimit limit(path == 0 ? VectorPath::Sse2 : VectorPath::Avx2);
-        TestFrames frames = MakeTestFrames(width, rows, 3);
-        const FrameSetup setup = MakeFrameSetup(frames, progress, &settings, halfHeight);
+        test_frames::FrameSet frames =
+            test_frames::MakeFrameSet(width, rows, test_frames::Pattern::Detail, 3);
+        const EffectRequest request = FrameRequest(frames, &settings, progress);
+        const FrameSetup setup = test_frames::DecodedSetup(request, halfHeight ? 1 : 0);
         result[path] = RenderMarblesFrame(setup, settings);
-        output[path] = frames.output;
+        output[path] = frames.output.bytes;
     }
     if (result[0] != result[1]) return ::testing::AssertionFailure() << "results differ";
     for (size_t i = 0; i < output[0].size(); ++i) {

@@ -1,9 +1,18 @@
-// Random Marbles settings for the tests that compare two ways of rendering.
+// Marbles settings for the tests: a preset's record, and random settings for the tests that
+// compare two ways of rendering.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
-#include "marbles_test_frames.h"
+#include "marbles/marbles_settings.h"
+
+inline MarblesSettings Preset(int32_t index) {
+    MarblesSettings settings;
+    std::memset(&settings, 0, sizeof settings);
+    LoadMarblesPreset(&settings, index);
+    return settings;
+}
 
 // A small deterministic generator for settings well outside what the dialog produces.
 struct SettingsGenerator {

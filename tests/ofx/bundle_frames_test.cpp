@@ -69,7 +69,7 @@ struct Rendered {
 
 struct Prepared {
     const EffectDescriptor* effect;
-    GuardedFrame from, to;
+    test_frames::Picture from, to;
     testhost::Picture fromPicture, toPicture, output;
     testhost::Effect instance;
     OfxRectI bounds;
@@ -77,8 +77,10 @@ struct Prepared {
 
 Prepared Prepare(const FrameCase& c, const std::string& depth,
                  const std::string& context = kOfxImageEffectContextTransition) {
-    Prepared p{FindEffect(c.effect), MakeTestPicture(c.width, c.height, 11),
-               MakeTestPicture(c.width, c.height, 29), {}, {}, {}, {}, {}};
+    using test_frames::MakePicture;
+    using test_frames::Pattern;
+    Prepared p{FindEffect(c.effect), MakePicture(c.width, c.height, Pattern::Hashed, 11),
+               MakePicture(c.width, c.height, Pattern::Hashed, 29), {}, {}, {}, {}, {}};
     p.bounds = {c.origin.x1, c.origin.y1, c.origin.x1 + c.width, c.origin.y1 + c.height};
     p.fromPicture = HostPictureOf(p.from, depth, p.bounds, c.topDown);
     p.toPicture = HostPictureOf(p.to, depth, p.bounds, !c.topDown);
@@ -325,7 +327,7 @@ TEST(BundleFrames, MissingSourcesAreBlackAndUnusableOutputsAreRefused) {
     Prepared p = Prepare(c, kOfxBitDepthByte);
     ASSERT_NE(p.instance.instance, nullptr);
     Connect(p);
-    GuardedFrame black = p.from;
+    test_frames::Picture black = p.from;
     std::fill(black.bytes.begin(), black.bytes.end(), 0);
     testhost::ConnectClip(p.instance, kOfxImageEffectTransitionSourceToClipName, nullptr);
     ASSERT_EQ(testhost::Render(p.instance, 0.0, p.bounds), kOfxStatOK);

@@ -51,24 +51,25 @@ void Store(uint8_t* at, const std::string& depth, double value) {
 }  // namespace
 
 std::vector<uint8_t> NativeFrame(const EffectDescriptor& effect, const std::vector<uint8_t>& settings,
-                                 float progress, GuardedFrame& from, GuardedFrame& to) {
+                                 float progress, test_frames::Picture& from,
+                                 test_frames::Picture& to) {
     const PluginLibrary* plugin = LoadedPlugin(effect.pluginName);
     if (plugin == nullptr) return {};
-    std::vector<uint8_t> output(static_cast<size_t>(from.stride) * from.height, 0);
+    std::vector<uint8_t> output(static_cast<size_t>(from.stride) * from.rows, 0);
     std::vector<uint8_t> record = settings;
-    const BITMAPINFOHEADER header = MakeFrameHeader(from.width, from.height);
-    EffectRequest request = MakeEffectRequest(&header, output.data(), FrameBits(from), FrameBits(to),
-                                              record.data(), progress,
-                                              {0, 0, from.width, from.height}, 0);
+    const BITMAPINFOHEADER header = MakeFrameHeader(from.width, from.rows);
+    EffectRequest request = MakeEffectRequest(&header, output.data(), test_frames::Bits(from),
+                                              test_frames::Bits(to), record.data(), progress,
+                                              {0, 0, from.width, from.rows}, 0);
     if (plugin->applyEffect(1, &request, 0) != 1) return {};
     return output;
 }
 
-testhost::Picture HostPictureOf(GuardedFrame& frame, const std::string& depth, OfxRectI bounds,
-                                bool topDown) {
+testhost::Picture HostPictureOf(test_frames::Picture& frame, const std::string& depth,
+                                OfxRectI bounds, bool topDown) {
     testhost::Picture picture = testhost::MakePicture(depth, bounds, topDown, 0x5A);
-    const uint8_t* bits = FrameBits(frame);
-    for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* bits = test_frames::Bits(frame);
+    for (int32_t y = 0; y < frame.rows; ++y) {
         for (int32_t x = 0; x < frame.width; ++x) {
             const uint8_t* bgr = bits + static_cast<size_t>(y) * frame.stride + x * 3;
             const int32_t px = bounds.x1 + x, py = bounds.y1 + y;

@@ -8,20 +8,21 @@
 #include <vector>
 
 #include "core/effect_descriptor.h"
-#include "frame_digest/test_pictures.h"
+#include "common/test_frames.h"
 #include "test_host.h"
 
 // The frame the plug-in file of effect renders over the whole of from and to (same size).
 // An empty vector when the plug-in cannot be loaded or declines.
 std::vector<uint8_t> NativeFrame(const EffectDescriptor& effect, const std::vector<uint8_t>& settings,
-                                 float progress, GuardedFrame& from, GuardedFrame& to);
+                                 float progress, test_frames::Picture& from,
+                                 test_frames::Picture& to);
 
 // A host picture over bounds (the frame's size) holding frame at depth, each channel a value
 // that converts back to the frame's byte: 16-bit byte x 257 moved by up to 128, float
 // byte / 255 moved by less than half a step, below 0 or not-a-number where the byte is 0 and
 // above 1 where it is 255. Alpha holds values a plug-in must ignore.
-testhost::Picture HostPictureOf(GuardedFrame& frame, const std::string& depth, OfxRectI bounds,
-                                bool topDown);
+testhost::Picture HostPictureOf(test_frames::Picture& frame, const std::string& depth,
+                                OfxRectI bounds, bool topDown);
 
 // The value a plug-in writes at depth for byte b: b, b x 257 or b / 255; alpha is opaque.
 void WriteExpectedPixel(testhost::Picture& picture, int32_t x, int32_t y, const uint8_t bgr[3]);
