@@ -5,8 +5,7 @@
 
 #include "byte_blend.h"
 #include "core/numeric.h"
-#include "core/vector_path.h"
-#include "marble_roots.h"
+#include "marbles_vector_code.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,7 +18,7 @@
 // clamping. Work that depends only on the column or the row is done once per column or row,
 // and only the covered run of each row is visited. The SSE2 path computes two pixels at a time
 // with the same IEEE operations, so it stores the same bytes (the roots and divisions four at a
-// time where the processor has AVX2, marble_roots.h); a blend whose double sum is exact is done
+// time where the processor has AVX2, marbles_vector_code.h); a blend whose double sum is exact is done
 // in whole numbers instead (byte_blend.h), which gives the same truncation.
 
 namespace {
@@ -160,7 +159,7 @@ struct PairConstants {
     __m128d alpha;
     __m128d marble[3], light[3];
     double radiusSquared, radius, lightZ, impact;  // Q, R', the light's z and the impact
-    bool wide;                                     // the roots and cosines by their AVX2 forms
+    const MarblesVectorCode* code;                 // the roots and cosines of the active path
     explicit PairConstants(const MarbleShading& m)
         : alpha(_mm_set1_pd(m.alpha)),
           marble{_mm_set_pd(m.marble[1], m.marble[0]), _mm_set_pd(m.marble[0], m.marble[2]),
@@ -172,7 +171,7 @@ struct PairConstants {
           radius(m.radius),
           lightZ(m.light.z),
           impact(m.impact),
-          wide(ActiveVectorPath() == VectorPath::Avx2) {}
+          code(&ActiveMarblesCode()) {}
 };
 
 // The light cosine of each pixel pair and, for the exponents 1 to 3, the shading term itself
@@ -183,13 +182,8 @@ struct PairConstants {
 inline void CosineStage(const PairConstants& c, int32_t gloss, const double* dxSquared,
                         const double* normalX, double dySquared, double normalY, int32_t count,
                         double* term, double* litSide) {
-    if (c.wide) {
-        MarbleRootsAvx2(dxSquared, dySquared, c.radiusSquared, c.radius, count, term);
-        MarbleCosinesAvx2(normalX, normalY, c.lightZ, c.impact, gloss, count, term, litSide);
-    } else {
-        MarbleRootsSse2(dxSquared, dySquared, c.radiusSquared, c.radius, count, term);
-        MarbleCosinesSse2(normalX, normalY, c.lightZ, c.impact, gloss, count, term, litSide);
-    }
+    c.code->roots(dxSquared, dySquared, c.radiusSquared, c.radius, count, term);
+    c.code->cosines(normalX, normalY, c.lightZ, c.impact, gloss, count, term, litSide);
 }
 
 // PowInt over a run whose bases are in term: the same multiplications in the same order.

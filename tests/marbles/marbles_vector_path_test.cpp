@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/vector_path_limit.h"
-#include "marble_roots.h"
 #include "marbles_frame.h"
 #include "marbles_test_frames.h"
+#include "marbles_vector_code.h"
 #include "settings_generator.h"
 
 namespace {
@@ -35,8 +35,8 @@ TEST(MarblesVectorPathTest, RootsMatchBitForBit) {
             }
             const double dySquared = trial == 3 ? -0.0 : random.Uniform(0.0f, 0.5f) * radiusSquared;
             std::vector<double> narrow(count + 1, 7.0), wide(count + 1, 7.0);
-            MarbleRootsSse2(dxSquared.data(), dySquared, radiusSquared, radius, count, narrow.data());
-            MarbleRootsAvx2(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
+            kMarblesSse2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, narrow.data());
+            kMarblesAvx2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
             ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
                 << "count " << count << " trial " << trial;
         }
@@ -64,9 +64,9 @@ TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
             const double impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
             std::vector<double> narrowTerm = heights, wideTerm = heights;
             std::vector<double> narrowLit(count + 1, 7.0), wideLit(count + 1, 7.0);
-            MarbleCosinesSse2(normalX.data(), normalY, lightZ, impact, gloss, count,
+            kMarblesSse2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
                               narrowTerm.data(), narrowLit.data());
-            MarbleCosinesAvx2(normalX.data(), normalY, lightZ, impact, gloss, count,
+            kMarblesAvx2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
                               wideTerm.data(), wideLit.data());
             ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
                 << "count " << count << " gloss " << gloss;
