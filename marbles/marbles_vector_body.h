@@ -5,11 +5,13 @@
 
 #include "byte_blend_body.h"
 #include "marble_roots_body.h"
+#include "marble_run_body.h"
 #include "marbles_vector_code.h"
 
 namespace {
 
-constexpr MarblesVectorCode kThisPathCode{MarbleRootsOnThisPath, MarbleCosinesOnThisPath,
-                                          BlendBytesOnThisPath, ScaleBlocksOnThisPath};
+constexpr MarblesVectorCode kThisPathCode{ShadeRunOnThisPath, MarbleRootsOnThisPath,
+                                          MarbleCosinesOnThisPath, BlendBytesOnThisPath,
+                                          ScaleBlocksOnThisPath};
 
 }  // namespace

@@ -9,7 +9,36 @@
 
 #include "byte_blend.h"
 
+// The most pixels a run may have.
+constexpr int32_t kMarbleRunMax = 256;
+
+// What every run of one marble shares (filled once per marble by the renderer).
+struct MarbleRunShading {
+    double radiusSquared;  // Q = R' * R' rounded to float
+    double radius;         // the projected radius R'
+    double lightZ;         // the light direction's z
+    double impact;         // weight of the light cosine
+    int32_t gloss;         // shading exponent
+    bool flat;             // no light direction: every pixel takes the marble colour
+    bool opaque;           // opacity 1: o + (v - o) * 1 is v
+    bool colourInRange;    // every shaded channel value stays within +-2^30 (or is NaN)
+    bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
+    double alpha;          // opacity
+    ByteBlend blend;       // the blend in whole numbers, where that is exact
+    // The marble's and the light's channels in the byte order of a run of 3-byte pixels:
+    // blue, green, red, blue, green, red, ...
+    double marble[12], light[12];
+};
+
 struct MarblesVectorCode {
+    // Shades a run of count (1 to kMarbleRunMax) 3-byte pixels of one row of a marble and
+    // blends them into pixel, exactly as the renderer's plain per-pixel reading does: the
+    // signed height, the light cosine, the shading term by square-and-multiply, the colour,
+    // then the opacity. dxSquared and normalX hold the run's column values and one entry
+    // beyond it.
+    void (*shadeRun)(const MarbleRunShading& shading, const double* dxSquared,
+                     const double* normalX, double dySquared, double normalY, uint8_t* pixel,
+                     int32_t count);
     // The signed heights of a run of marble pixels over the projected radius R': for column k
     // of the run, q = Q - (dxSquared[k] + dySquared), h = sqrt(|q|) with the sign of q, and
     // term[k] = h / R'. Columns go in pairs, so an odd count also fills entry `count` (from the
