@@ -1,7 +1,9 @@
 // The AVX2 marble roots and cosines against the SSE2 ones on a machine that has both: the same
 // bits for every column value, and the same bytes for many whole frames rendered on each path.
+// Each copy's shaded runs against a plain per-pixel reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,8 +11,9 @@
 
 #include "common/test_frames.h"
 #include "common/vector_path_limit.h"
-#include "marble_roots.h"
+#include "core/numeric.h"
 #include "marbles_frame.h"
+#include "marbles_vector_code.h"
 #include "settings_generator.h"
 
 namespace {
@@ -33,8 +36,8 @@ TEST(MarblesVectorPathTest, RootsMatchBitForBit) {
             }
             const double dySquared = trial == 3 ? -0.0 : random.Uniform(0.0f, 0.5f) * radiusSquared;
             std::vector<double> narrow(count + 1, 7.0), wide(count + 1, 7.0);
-            MarbleRootsSse2(dxSquared.data(), dySquared, radiusSquared, radius, count, narrow.data());
-            MarbleRootsAvx2(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
+            kMarblesSse2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, narrow.data());
+            kMarblesAvx2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
             ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
                 << "count " << count << " trial " << trial;
         }
@@ -62,14 +65,107 @@ TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
             const double impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
             std::vector<double> narrowTerm = heights, wideTerm = heights;
             std::vector<double> narrowLit(count + 1, 7.0), wideLit(count + 1, 7.0);
-            MarbleCosinesSse2(normalX.data(), normalY, lightZ, impact, gloss, count,
+            kMarblesSse2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
                               narrowTerm.data(), narrowLit.data());
-            MarbleCosinesAvx2(normalX.data(), normalY, lightZ, impact, gloss, count,
+            kMarblesAvx2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
                               wideTerm.data(), wideLit.data());
             ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
                 << "count " << count << " gloss " << gloss;
             ASSERT_EQ(0, std::memcmp(narrowLit.data(), wideLit.data(), wideLit.size() * sizeof(double)))
                 << "count " << count << " gloss " << gloss;
+        }
+    }
+}
+
+// Shading a run pixel by pixel in the plainest form: the signed height, the normal's z and the
+// light cosine rounded to float, PowInt, truncation and clamping, then the opacity. Returns
+// whether every channel value before the opacity stayed within +-2^30 or was not a number.
+bool ShadeRunPlainly(const MarbleRunShading& m, const double* dxSquared, const double* normalX,
+                     double dySquared, double normalY, uint8_t* pixel, int32_t count) {
+    bool inRange = true;
+    for (int32_t k = 0; k < count; ++k) {
+        const double q = m.radiusSquared - (dxSquared[k] + dySquared);
+        const double h = q >= 0.0 ? std::sqrt(q) : -std::sqrt(-q);
+        bool lit = true;
+        double e = 0.0;
+        if (!m.flat) {
+            const double normalZ = static_cast<float>(h / m.radius);
+            const float cosine = static_cast<float>(normalZ * m.lightZ + normalY + normalX[k]);
+            lit = cosine >= 0.0f;
+            e = PowInt(lit ? cosine * m.impact : -static_cast<double>(cosine) * m.impact, m.gloss);
+        }
+        for (int32_t i = 0; i < 3; ++i) {
+            const double value = lit ? m.marble[i] * (1.0 - e) + m.light[i] * e : m.marble[i] * (1.0 - e);
+            inRange = inRange && !(std::fabs(value) > 0x1p30);
+            const int32_t shaded = std::clamp(TruncToInt32(value), 0, 255);
+            uint8_t& byte = pixel[3 * k + i];
+            byte = static_cast<uint8_t>(
+                m.opaque ? shaded : std::clamp(TruncToInt32(byte + (shaded - byte) * m.alpha), 0, 255));
+        }
+    }
+    return inRange;
+}
+
+// Each copy's shaded runs against the plain reading, for runs of every length up to the
+// longest, every gloss form, flat marbles, opacities blended in whole numbers, in doubles
+// within 0..1 and outside it, and column values with infinities and not-a-numbers among them;
+// with the channel values declared within range where they are and, again, declared not.
+TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
+    SettingsGenerator random{0x5EEDu};
+    const float opacities[] = {1.0f, 0.5f, 0.3f, 0x1p-23f, 1.25f, -0.4f};
+    const double specials[] = {std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
+    std::vector<const MarblesVectorCode*> copies{&kMarblesSse2Code};
+    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back(&kMarblesAvx2Code);
+    constexpr int32_t kGuard = 16;
+    for (int32_t count = 1; count <= kMarbleRunMax; ++count) {
+        for (int32_t trial = 0; trial < 3; ++trial) {
+            MarbleRunShading m{};
+            m.radius = random.Uniform(0.5f, 300.0f);
+            m.radiusSquared = static_cast<float>(m.radius * m.radius);
+            m.lightZ = random.Uniform(-1.0f, 1.0f);
+            m.impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
+            m.gloss = random.Whole(-2, 6);
+            m.flat = random.OneIn(8);
+            m.alpha = opacities[random.Whole(0, 5)];
+            m.opaque = m.alpha == 1.0;
+            m.alphaWithinUnit = m.alpha >= 0.0 && m.alpha <= 1.0;
+            m.blend = PrepareByteBlend(static_cast<float>(m.alpha));
+            double channels[2][3];
+            for (auto& colour : channels) {
+                for (double& c : colour) c = random.Whole(0, 255);
+            }
+            for (int32_t i = 0; i < 12; ++i) {
+                m.marble[i] = channels[0][i % 3];
+                m.light[i] = channels[1][i % 3];
+            }
+            std::vector<double> dxSquared(count + 1), normalX(count + 1);
+            const float centre = random.Uniform(-1.0f, static_cast<float>(count));
+            for (int32_t k = 0; k <= count; ++k) {
+                const float dx = static_cast<float>(k - centre);
+                dxSquared[k] = random.OneIn(40) ? specials[random.Whole(0, 3)] : static_cast<double>(dx) * dx;
+                normalX[k] = static_cast<float>(dx / m.radius) * random.Uniform(-1.0f, 1.0f);
+            }
+            const float dy = random.Uniform(-1.1f, 1.1f) * static_cast<float>(m.radius);
+            const double dySquared = static_cast<double>(dy) * dy;
+            const double normalY = static_cast<float>(dy / m.radius) * random.Uniform(-1.0f, 1.0f);
+            std::vector<uint8_t> old(3 * count + kGuard);
+            for (uint8_t& byte : old) byte = static_cast<uint8_t>(random.Whole(0, 255));
+            std::vector<uint8_t> expected = old;
+            const bool inRange = ShadeRunPlainly(m, dxSquared.data(), normalX.data(), dySquared,
+                                                 normalY, expected.data(), count);
+            for (const MarblesVectorCode* copy : copies) {
+                for (const bool declaredInRange : {inRange, false}) {
+                    m.colourInRange = declaredInRange;
+                    std::vector<uint8_t> pixels = old;
+                    copy->shadeRun(m, dxSquared.data(), normalX.data(), dySquared, normalY,
+                                   pixels.data(), count);
+                    ASSERT_EQ(expected, pixels)
+                        << (copy == &kMarblesSse2Code ? "SSE2" : "AVX2") << " count " << count
+                        << " trial " << trial << " gloss " << m.gloss << " alpha " << m.alpha
+                        << (m.flat ? " flat" : "") << (declaredInRange ? " in range" : "");
+                }
+            }
         }
     }
 }

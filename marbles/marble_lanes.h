@@ -1,0 +1,198 @@
+// The vector lanes Marbles' per-pixel bodies are written over (marbles_vector_body.h):
+// doubles and bytes in SSE2 registers (two doubles, sixteen bytes), and, where a file compiles
+// the bodies for AVX2 (MARBLES_AVX2 defined before it includes them), in AVX2 registers too
+// (four doubles, thirty-two bytes). A body runs its main loop on WideDoubles or WideBytes and
+// what is left on DoublePair or ByteBlock16, so the SSE2 copy uses two doubles throughout and
+// the AVX2 copy keeps four. Each lane computes the same IEEE operation at every width, so both
+// copies give the same bits.
+//
+// Everything here has internal linkage: each file that includes it keeps its own copy,
+// compiled for its own instruction set.
+#pragma once
+
+#include <emmintrin.h>
+#if defined(MARBLES_AVX2)
+#include <immintrin.h>
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Two doubles.
+struct DoublePair {
+    using V = __m128d;
+    static constexpr int32_t kCount = 2;
+    static V Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+    static V Splat(double x) { return _mm_set1_pd(x); }
+    static V Zero() { return _mm_setzero_pd(); }
+    static V Add(V a, V b) { return _mm_add_pd(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+    static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static V Div(V a, V b) { return _mm_div_pd(a, b); }
+    static V Sqrt(V a) { return _mm_sqrt_pd(a); }
+    static V And(V a, V b) { return _mm_and_pd(a, b); }
+    static V AndNot(V a, V b) { return _mm_andnot_pd(a, b); }  // ~a & b
+    static V Or(V a, V b) { return _mm_or_pd(a, b); }
+    static V Xor(V a, V b) { return _mm_xor_pd(a, b); }
+    static V Min(V a, V b) { return _mm_min_pd(a, b); }
+    static V Max(V a, V b) { return _mm_max_pd(a, b); }
+    static V AtLeast(V a, V b) { return _mm_cmpge_pd(a, b); }  // all bits set where a >= b
+    // Every lane rounded to float and back, as a store into a float variable does.
+    static V RoundToFloat(V v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+    // Truncated to int32 in the low lanes of the result (-2^31 where out of range), and back.
+    static __m128i TruncToInt32(V v) { return _mm_cvttpd_epi32(v); }
+    static V FromInt32(__m128i v) { return _mm_cvtepi32_pd(v); }
+
+    // A run of kCount 3-byte pixels takes three registers for its bytes. For one value per pixel
+    // (p0, p1) these are the lanes (p0, p0), (p0, p1), (p1, p1), which line up with the bytes
+    // b0 g0, r0 b1, g1 r1.
+    static void SpreadOverBytes(V v, V out[3]) {
+        out[0] = _mm_unpacklo_pd(v, v);
+        out[1] = v;
+        out[2] = _mm_unpackhi_pd(v, v);
+    }
+    // The 3 * kCount bytes at pixel as doubles, in those three registers.
+    static void LoadBytes(const uint8_t* pixel, V out[3]) {
+        uint32_t head = 0;
+        uint16_t tail = 0;
+        std::memcpy(&head, pixel, 4);
+        std::memcpy(&tail, pixel + 4, 2);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int32_t>(head)), tail, 2);
+        const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i low = _mm_unpacklo_epi16(words, zero);   // b0 g0 r0 b1
+        const __m128i high = _mm_unpackhi_epi16(words, zero);  // g1 r1
+        out[0] = _mm_cvtepi32_pd(low);
+        out[1] = _mm_cvtepi32_pd(_mm_srli_si128(low, 8));
+        out[2] = _mm_cvtepi32_pd(high);
+    }
+    // The whole numbers of three registers' TruncToInt32 stored as the 3 * kCount bytes at pixel,
+    // each saturated to 0..255.
+    static void StoreBytes(uint8_t* pixel, const __m128i value[3]) {
+        const __m128i lanes = _mm_unpacklo_epi64(value[0], value[1]);  // b0 g0 r0 b1
+        const __m128i packed =
+            _mm_packus_epi16(_mm_packs_epi32(lanes, value[2]), _mm_setzero_si128());
+        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+        const uint16_t tail = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
+        std::memcpy(pixel, &head, 4);
+        std::memcpy(pixel + 4, &tail, 2);
+    }
+};
+
+// Sixteen bytes, worked on as eight 16-bit lanes after widening.
+struct ByteBlock16 {
+    using V = __m128i;
+    static constexpr size_t kCount = 16;
+    static V Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+    static void Store(uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+    static V Splat16(uint16_t x) { return _mm_set1_epi16(static_cast<int16_t>(x)); }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V SubSaturated16(V a, V b) { return _mm_subs_epu16(a, b); }
+    static V Equal16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+    static V MulLow16(V a, V b) { return _mm_mullo_epi16(a, b); }
+    static V MulHigh16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static V ShiftRight16(V a, __m128i count) { return _mm_srl_epi16(a, count); }
+    // The low or the high byte of each 16-bit lane's pair, zero-extended (within each 16-byte
+    // half), and back to bytes with saturation: WidenLow and WidenHigh undone by Narrow.
+    static V WidenLow(V a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
+    static V WidenHigh(V a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
+    static V Narrow(V low, V high) { return _mm_packus_epi16(low, high); }
+};
+
+#if defined(MARBLES_AVX2)
+
+// Four doubles.
+struct DoubleQuad {
+    using V = __m256d;
+    static constexpr int32_t kCount = 4;
+    static V Load(const double* p) { return _mm256_loadu_pd(p); }
+    static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+    static V Splat(double x) { return _mm256_set1_pd(x); }
+    static V Zero() { return _mm256_setzero_pd(); }
+    static V Add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V Div(V a, V b) { return _mm256_div_pd(a, b); }
+    static V Sqrt(V a) { return _mm256_sqrt_pd(a); }
+    static V And(V a, V b) { return _mm256_and_pd(a, b); }
+    static V AndNot(V a, V b) { return _mm256_andnot_pd(a, b); }
+    static V Or(V a, V b) { return _mm256_or_pd(a, b); }
+    static V Xor(V a, V b) { return _mm256_xor_pd(a, b); }
+    static V Min(V a, V b) { return _mm256_min_pd(a, b); }
+    static V Max(V a, V b) { return _mm256_max_pd(a, b); }
+    static V AtLeast(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static V RoundToFloat(V v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
+    static __m128i TruncToInt32(V v) { return _mm256_cvttpd_epi32(v); }
+    static V FromInt32(__m128i v) { return _mm256_cvtepi32_pd(v); }
+
+    // (p0, p1, p2, p3) as (p0, p0, p0, p1), (p1, p1, p2, p2), (p2, p3, p3, p3).
+    static void SpreadOverBytes(V v, V out[3]) {
+        out[0] = _mm256_permute4x64_pd(v, 0x40);
+        out[1] = _mm256_permute4x64_pd(v, 0xA5);
+        out[2] = _mm256_permute4x64_pd(v, 0xFE);
+    }
+    static void LoadBytes(const uint8_t* pixel, V out[3]) {
+        uint64_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, pixel, 8);
+        std::memcpy(&tail, pixel + 8, 4);
+        const __m128i bytes = _mm_set_epi64x(tail, static_cast<int64_t>(head));
+        out[0] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(bytes));
+        out[1] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(bytes, 4)));
+        out[2] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(bytes, 8)));
+    }
+    static void StoreBytes(uint8_t* pixel, const __m128i value[3]) {
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(value[0], value[1]),
+                                                _mm_packs_epi32(value[2], value[2]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), packed);
+        const uint32_t tail = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
+        std::memcpy(pixel + 8, &tail, 4);
+    }
+};
+
+// Thirty-two bytes.
+struct ByteBlock32 {
+    using V = __m256i;
+    static constexpr size_t kCount = 32;
+    static V Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+    static void Store(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+    static V Splat16(uint16_t x) { return _mm256_set1_epi16(static_cast<int16_t>(x)); }
+    static V Zero() { return _mm256_setzero_si256(); }
+    static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V SubSaturated16(V a, V b) { return _mm256_subs_epu16(a, b); }
+    static V Equal16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+    static V MulLow16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+    static V MulHigh16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+    static V ShiftRight16(V a, __m128i count) { return _mm256_srl_epi16(a, count); }
+    // Unpacking and packing both work within each 16-byte half, so the bytes keep their order.
+    static V WidenLow(V a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
+    static V WidenHigh(V a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
+    static V Narrow(V low, V high) { return _mm256_packus_epi16(low, high); }
+};
+
+using WideDoubles = DoubleQuad;
+using WideBytes = ByteBlock32;
+
+#else
+
+using WideDoubles = DoublePair;
+using WideBytes = ByteBlock16;
+
+#endif
+
+}  // namespace

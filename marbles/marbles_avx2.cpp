@@ -1,0 +1,34 @@
+// The AVX2 copy of Marbles' per-pixel vector code: the bodies marbles_sse2.cpp compiles
+// (marbles_vector_body.h) compiled again with AVX2 and its wider lanes (no fused multiply-add,
+// which AVX2 does not include). Only called where SupportedVectorPath() is Avx2.
+//
+// Every header whose functions have external linkage is included before the target changes, so
+// the copies the linker keeps of those functions stay baseline code; the bodies have internal
+// linkage and are compiled here for AVX2.
+#include <emmintrin.h>
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "byte_blend.h"
+#include "marbles_vector_code.h"
+
+// GCC switches the target for the rest of the file; clang gives every function declared in
+// the region the target attribute.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+#define MARBLES_AVX2 1
+#include "marbles_vector_body.h"
+
+extern const MarblesVectorCode kMarblesAvx2Code = kThisPathCode;
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

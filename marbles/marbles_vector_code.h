@@ -1,0 +1,67 @@
+// Marbles' per-pixel vector code, compiled once per instruction set from the same bodies
+// (marbles_vector_body.h): marbles_sse2.cpp for SSE2, marbles_avx2.cpp for AVX2 with four
+// doubles or 32 bytes a lane block. Both copies compute the same IEEE operations in the same
+// order, so they give the same bits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "byte_blend.h"
+
+// The most pixels a run may have.
+constexpr int32_t kMarbleRunMax = 256;
+
+// What every run of one marble shares (filled once per marble by the renderer).
+struct MarbleRunShading {
+    double radiusSquared;  // Q = R' * R' rounded to float
+    double radius;         // the projected radius R'
+    double lightZ;         // the light direction's z
+    double impact;         // weight of the light cosine
+    int32_t gloss;         // shading exponent
+    bool flat;             // no light direction: every pixel takes the marble colour
+    bool opaque;           // opacity 1: o + (v - o) * 1 is v
+    bool colourInRange;    // every shaded channel value stays within +-2^30 (or is NaN)
+    bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
+    double alpha;          // opacity
+    ByteBlend blend;       // the blend in whole numbers, where that is exact
+    // The marble's and the light's channels in the byte order of a run of 3-byte pixels:
+    // blue, green, red, blue, green, red, ...
+    double marble[12], light[12];
+};
+
+struct MarblesVectorCode {
+    // Shades a run of count (1 to kMarbleRunMax) 3-byte pixels of one row of a marble and
+    // blends them into pixel, exactly as the renderer's plain per-pixel reading does: the
+    // signed height, the light cosine, the shading term by square-and-multiply, the colour,
+    // then the opacity. dxSquared and normalX hold the run's column values and one entry
+    // beyond it.
+    void (*shadeRun)(const MarbleRunShading& shading, const double* dxSquared,
+                     const double* normalX, double dySquared, double normalY, uint8_t* pixel,
+                     int32_t count);
+    // The signed heights of a run of marble pixels over the projected radius R': for column k
+    // of the run, q = Q - (dxSquared[k] + dySquared), h = sqrt(|q|) with the sign of q, and
+    // term[k] = h / R'. Columns go in pairs, so an odd count also fills entry `count` (from the
+    // spare column entry). On their own because the root and the division are the slow part of
+    // a shaded pixel.
+    void (*roots)(const double* dxSquared, double dySquared, double radiusSquared, double radius,
+                  int32_t count, double* term);
+    // From the heights in term (as roots leaves them), for each column of the run: the light
+    // cosine c = float(float(term[k]) * lightZ + normalY + normalX[k]), litSide[k] all bits set
+    // where c >= 0 (else zero), and in term the power's base b = c * impact, negated on the dark
+    // side, raised to gloss 1, 2 or 3 as PowInt multiplies (b, b * b, b * (b * b)); any other
+    // gloss leaves b itself. Pairs of columns, as roots.
+    void (*cosines)(const double* normalX, double normalY, double lightZ, double impact,
+                    int32_t gloss, int32_t count, double* term, double* litSide);
+    // BlendBytes for a blend made with exact set, any count (byte_blend.h).
+    void (*blendBytes)(const ByteBlend& blend, const uint8_t* from, const uint8_t* to,
+                       uint8_t* out, size_t count);
+    // ScaleBytes over the whole 16-byte blocks of the run; returns how many bytes it did.
+    size_t (*scaleBlocks)(const ByteBlend& blend, const uint8_t* in, uint8_t* out, size_t count);
+};
+
+extern const MarblesVectorCode kMarblesSse2Code;
+extern const MarblesVectorCode kMarblesAvx2Code;  // only where SupportedVectorPath() is Avx2
+
+// The AVX2 copy where ActiveVectorPath() is Avx2, else the SSE2 copy.
+const MarblesVectorCode& ActiveMarblesCode();
