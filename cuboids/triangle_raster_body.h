@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/numeric.h"
+#include "depth_cull.h"
 #include "raster_band.h"
 #include "repeated_sum.h"
 #include "texel_colour.h"
@@ -389,51 +390,65 @@ bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
     return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
 }
 
-// Pixels of the depth buffer a hidden-triangle test may read before it stops paying.
-constexpr int64_t kHiddenTestArea = 4096;
+// Depth entries a row trim may read for every row of the triangle inside the target, and for
+// every pixel of its area, before reading more would cost more than walking those rows.
+constexpr double kTrimEntriesPerRow = 16.0;
+constexpr double kTrimEntriesPerPixel = 2.0;
 
-// True when no pixel of the triangle (projected vertices p) can pass the depth test in the
-// rows the target draws: every depth entry of its bounding box, widened by a pixel, lies at most
-// 0.01 beyond the nearest depth any of its pixels can have. The running depths interpolate the
-// vertices' depths and stay between them but for float roundings, at most one half unit in the
-// last place a row or pixel step (and the steps' own rounding); the bound allows twice that for
-// every row of the triangle, and the columns alike. Such a triangle writes nothing, so it need
-// not be walked at all.
-bool IsHidden(const Target& target, const Vertex p[3]) {
-    if (target.depth == nullptr) return false;
-    const double zLow = std::fmin(std::fmin(p[0].z, p[1].z), p[2].z);
-    const double zHigh = std::fmax(std::fmax(p[0].z, p[1].z), p[2].z);
-    const double yLow = std::fmin(std::fmin(p[0].y, p[1].y), p[2].y);
-    const double yHigh = std::fmax(std::fmax(p[0].y, p[1].y), p[2].y);
-    const double xLow = std::fmin(std::fmin(p[0].x, p[1].x), p[2].x);
-    const double xHigh = std::fmax(std::fmax(p[0].x, p[1].x), p[2].x);
-    if (!(std::fabs(zLow) < 1e6 && std::fabs(zHigh) < 1e6 && std::fabs(yLow) < 1e8 &&
-          std::fabs(yHigh) < 1e8 && std::fabs(xLow) < 1e8 && std::fabs(xHigh) < 1e8)) {
-        return false;
+// Narrows the rows the target draws to those where a pixel of the triangle (projected vertices
+// p) may still pass the depth test: stored rows are left out from the top and from the bottom
+// while every depth entry of the triangle's columns, widened by a pixel, lies at most 0.01
+// beyond the nearest depth any of its pixels can have. The running columns and depths stray
+// from the vertices' by their float roundings, bounded by WalkRoundingSlack over every row of
+// the triangle (the pixel steps add less). A left-out row draws nothing and shades nothing, so
+// the rows still walked draw the same pixels with the same colours. False when no row is
+// left: the triangle writes nothing and need not be walked at all.
+bool TrimHiddenRows(Target& target, const Vertex p[3]) {
+    if (target.depth == nullptr) return true;
+    double xLow = HUGE_VAL, xHigh = -HUGE_VAL, zLow = HUGE_VAL, zReach = 0.0, xReach = 0.0;
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(p[i].z) < 1e6 && std::fabs(p[i].y) < 1e8 && std::fabs(p[i].x) < 1e8)) {
+            return true;
+        }
+        // Each edge starts in its vertex's truncated row: the walk's rows.
+        const int64_t row = TruncToInt32(p[i].y);
+        top = row < top ? row : top;
+        bottom = row > bottom ? row : bottom;
+        xLow = p[i].x < xLow ? p[i].x : xLow;
+        xHigh = p[i].x > xHigh ? p[i].x : xHigh;
+        zLow = p[i].z < zLow ? p[i].z : zLow;
+        xReach = std::fabs(p[i].x) > xReach ? std::fabs(p[i].x) : xReach;
+        zReach = std::fabs(p[i].z) > zReach ? std::fabs(p[i].z) : zReach;
     }
-    const int64_t firstRow = std::max<int64_t>(static_cast<int64_t>(yLow) - 1, target.firstRow);
-    const int64_t lastRow = std::min<int64_t>(static_cast<int64_t>(yHigh) + 1, target.lastRow);
-    // The edges' columns drift from the vertices' by their roundings as they step down.
-    const double rows = yHigh - yLow + 4.0;
-    const double drift = 1.0 + rows * (std::fmax(std::fabs(xLow), std::fabs(xHigh)) + 1.0) * 2.5e-7;
-    const int64_t firstColumn =
-        std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
+    const double rows = static_cast<double>(bottom - top) + 4.0;
+    const double drift = 1.0 + WalkRoundingSlack(rows, xReach);
+    const double limit = zLow - WalkRoundingSlack(rows, zReach) + 0.01;
+    const int64_t firstColumn = std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
     const int64_t lastColumn =
         std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
-    if (firstRow > lastRow || firstColumn > lastColumn) return false;
+    const int64_t first = std::max<int64_t>(top, target.firstRow);
+    const int64_t last = std::min<int64_t>(bottom, target.lastRow);
+    if (first > last || firstColumn > lastColumn) return false;  // no pixel inside the rows
+
+    const double area = 0.5 * std::fabs((static_cast<double>(p[1].x) - p[0].x) * (p[2].y - p[0].y) -
+                                        (static_cast<double>(p[2].x) - p[0].x) * (p[1].y - p[0].y));
+    const int64_t columns = lastColumn - firstColumn + 1;
+    int64_t budget = static_cast<int64_t>(std::fmin(
+        kTrimEntriesPerRow * static_cast<double>(last - first + 1) + kTrimEntriesPerPixel * area,
+        1e15));
+    const DepthRows depth{target.depth, target.width, target.depthFirstRow};
     const int64_t divisor = target.rowDivisor;
-    const int64_t firstStored = firstRow / divisor, lastStored = lastRow / divisor;
-    if ((lastStored - firstStored + 1) * (lastColumn - firstColumn + 1) > kHiddenTestArea) {
-        return false;
-    }
-    const double slack = rows * (std::fmax(std::fabs(zLow), std::fabs(zHigh)) + 1.0) * 2.5e-7;
-    const double limit = zLow - slack + 0.01;
-    for (int64_t row = firstStored; row <= lastStored; ++row) {
-        const float* entry = target.depth + (row - target.depthFirstRow) * target.width;
-        for (int64_t x = firstColumn; x <= lastColumn; ++x) {
-            if (!(entry[x] <= limit)) return false;
-        }
-    }
+    int64_t firstStored = first / divisor, lastStored = last / divisor;
+    const auto closed = [&](int64_t k) {
+        budget -= columns;
+        return budget >= 0 && DepthRowClosed(depth, k, firstColumn, lastColumn, limit);
+    };
+    while (firstStored <= lastStored && closed(firstStored)) ++firstStored;
+    if (firstStored > lastStored) return false;
+    while (lastStored > firstStored && closed(lastStored)) --lastStored;
+    target.firstRow = static_cast<int32_t>(std::max(first, firstStored * divisor));
+    target.lastRow = static_cast<int32_t>(std::min(last, lastStored * divisor + divisor - 1));
     return true;
 }
 
@@ -528,15 +543,6 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         }
     }
 
-    // A triangle over many pixels of one light value shades by table.
-    if ((tone == Tone::Lit || tone == Tone::Dark) &&
-        (tone == Tone::Dark || (tri.light.channel[0] == tri.light.channel[1] &&
-                                tri.light.channel[1] == tri.light.channel[2])) &&
-        CoversManyPixels(p, target->width, target->height)) {
-        FillShadeTable(tri.light, tone);
-        tone = Tone::Table;
-    }
-
     // Sections of rows.
     const int64_t rt = TruncToInt32(top.y), rm = TruncToInt32(middle.y),
                   rb = TruncToInt32(bottom.y);
@@ -580,7 +586,16 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         }
     }
     tri.shadedInBand = false;
-    if (IsHidden(tri.target, p)) return 1;
+    if (!TrimHiddenRows(tri.target, p)) return 1;
+
+    // A triangle over many pixels of one light value shades by table.
+    if ((tone == Tone::Lit || tone == Tone::Dark) &&
+        (tone == Tone::Dark || (tri.light.channel[0] == tri.light.channel[1] &&
+                                tri.light.channel[1] == tri.light.channel[2])) &&
+        CoversManyPixels(p, target->width, target->height)) {
+        FillShadeTable(tri.light, tone);
+        tone = Tone::Table;
+    }
 
     if (texture == nullptr) {
         if (target->bytesPerPixel == 3) {
