@@ -4,6 +4,8 @@
 // stays closed to that drawing and to everything farther for the rest of the frame.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 // The depth entries of the rows being drawn (the whole target, or a band of it).
@@ -29,4 +31,25 @@ inline bool DepthRowClosed(const DepthRows& depth, int64_t storedRow, int64_t fi
         if (!(entry[x] <= limit)) return false;
     }
     return true;
+}
+
+// The number of whole stored rows, from stored row `storedRow` on and at most `rows` of them,
+// whose every entry lies at or below limit (an entry that is not a number does not). For a
+// buffer whose rows lie back to back this reads the entries as one run, several at a time.
+inline int64_t ClosedRowsFrom(const DepthRows& depth, int64_t storedRow, int64_t rows,
+                              double limit) {
+    const float* entries = depth.entries + (storedRow - depth.firstStoredRow) * depth.width;
+    const int64_t count = rows * depth.width;
+    const __m128d bound = _mm_set1_pd(limit);
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 four = _mm_loadu_ps(entries + i);
+        const __m128d low = _mm_cvtps_pd(four);
+        const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(four, four));
+        if (_mm_movemask_pd(_mm_or_pd(_mm_cmpnle_pd(low, bound), _mm_cmpnle_pd(high, bound)))) {
+            break;
+        }
+    }
+    while (i < count && entries[i] <= limit) ++i;
+    return i / depth.width;
 }

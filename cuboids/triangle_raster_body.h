@@ -390,26 +390,40 @@ bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
     return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
 }
 
-// Depth entries a row trim may read for every row of the triangle inside the target, and for
-// every pixel of its area, before reading more would cost more than walking those rows.
-constexpr double kTrimEntriesPerRow = 16.0;
-constexpr double kTrimEntriesPerPixel = 2.0;
+// Depth entries the search for open rows may read for every row of the triangle inside the
+// target, and for every pixel of its area, before reading more would cost more than walking
+// those rows.
+constexpr double kOpenRowsEntriesPerRow = 16.0;
+constexpr double kOpenRowsEntriesPerPixel = 2.0;
 
-// Narrows the rows the target draws to those where a pixel of the triangle (projected vertices
-// p) may still pass the depth test: stored rows are left out from the top and from the bottom
-// while every depth entry of the triangle's columns, widened by a pixel, lies at most 0.01
-// beyond the nearest depth any of its pixels can have. The running columns and depths stray
-// from the vertices' by their float roundings, bounded by WalkRoundingSlack over every row of
-// the triangle (the pixel steps add less). A left-out row draws nothing and shades nothing, so
-// the rows still walked draw the same pixels with the same colours. False when no row is
-// left: the triangle writes nothing and need not be walked at all.
-bool TrimHiddenRows(Target& target, const Vertex p[3]) {
-    if (target.depth == nullptr) return true;
+// Runs of open rows a triangle is walked in (each run walks its edges again from the
+// triangle's top, row by row), and the fewest closed rows worth a run of their own.
+constexpr int32_t kMaxOpenRuns = 8;
+constexpr int64_t kFewestSkippedRows = 16;
+
+// Runs of render rows, top to bottom, outside which a triangle's pixels cannot pass the depth
+// test.
+struct OpenRows {
+    int32_t count;
+    int32_t first[kMaxOpenRuns], last[kMaxOpenRuns];  // both included
+};
+
+// The rows of the target where a pixel of the triangle (projected vertices p) may still pass
+// the depth test. A stored row is closed to the triangle when every depth entry of the
+// triangle's columns, widened by a pixel, lies at most 0.01 beyond the nearest depth any of
+// its pixels can have; entries only fall, so it stays closed while the triangle is drawn. The
+// running columns and depths stray from the vertices' by their float roundings, bounded by
+// WalkRoundingSlack over every row of the triangle (the pixel steps add less). A closed row
+// draws nothing and shades nothing, so walking only the open rows draws the same pixels with
+// the same colours. No run: the triangle writes nothing and need not be walked at all.
+OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
+    OpenRows open{1, {target.firstRow}, {target.lastRow}};
+    if (target.depth == nullptr) return open;
     double xLow = HUGE_VAL, xHigh = -HUGE_VAL, zLow = HUGE_VAL, zReach = 0.0, xReach = 0.0;
     int64_t top = INT64_MAX, bottom = INT64_MIN;
     for (int i = 0; i < 3; ++i) {
         if (!(std::fabs(p[i].z) < 1e6 && std::fabs(p[i].y) < 1e8 && std::fabs(p[i].x) < 1e8)) {
-            return true;
+            return open;
         }
         // Each edge starts in its vertex's truncated row: the walk's rows.
         const int64_t row = TruncToInt32(p[i].y);
@@ -429,27 +443,51 @@ bool TrimHiddenRows(Target& target, const Vertex p[3]) {
         std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
     const int64_t first = std::max<int64_t>(top, target.firstRow);
     const int64_t last = std::min<int64_t>(bottom, target.lastRow);
-    if (first > last || firstColumn > lastColumn) return false;  // no pixel inside the rows
+    open.count = 0;
+    if (first > last || firstColumn > lastColumn) return open;  // no pixel inside the rows
 
     const double area = 0.5 * std::fabs((static_cast<double>(p[1].x) - p[0].x) * (p[2].y - p[0].y) -
                                         (static_cast<double>(p[2].x) - p[0].x) * (p[1].y - p[0].y));
     const int64_t columns = lastColumn - firstColumn + 1;
     int64_t budget = static_cast<int64_t>(std::fmin(
-        kTrimEntriesPerRow * static_cast<double>(last - first + 1) + kTrimEntriesPerPixel * area,
+        kOpenRowsEntriesPerRow * static_cast<double>(last - first + 1) + kOpenRowsEntriesPerPixel * area,
         1e15));
     const DepthRows depth{target.depth, target.width, target.depthFirstRow};
     const int64_t divisor = target.rowDivisor;
-    int64_t firstStored = first / divisor, lastStored = last / divisor;
-    const auto closed = [&](int64_t k) {
-        budget -= columns;
-        return budget >= 0 && DepthRowClosed(depth, k, firstColumn, lastColumn, limit);
+    const int64_t lastStored = last / divisor;
+    int64_t runStart = -1;  // first stored row of the run being found, or -1 before the first
+    int64_t runEnd = -1;    // its last open stored row so far
+    const auto keepRun = [&] {
+        open.first[open.count] = static_cast<int32_t>(std::max(first, runStart * divisor));
+        open.last[open.count] = static_cast<int32_t>(std::min(last, runEnd * divisor + divisor - 1));
+        ++open.count;
     };
-    while (firstStored <= lastStored && closed(firstStored)) ++firstStored;
-    if (firstStored > lastStored) return false;
-    while (lastStored > firstStored && closed(lastStored)) --lastStored;
-    target.firstRow = static_cast<int32_t>(std::max(first, firstStored * divisor));
-    target.lastRow = static_cast<int32_t>(std::min(last, lastStored * divisor + divisor - 1));
-    return true;
+    int64_t k = first / divisor;
+    for (; k <= lastStored; ++k) {
+        if (columns == target.width) {
+            // Whole rows, back to back: closed ones are passed over several entries at a time.
+            const int64_t closed = ClosedRowsFrom(depth, k, lastStored - k + 1, limit);
+            budget -= closed * columns / 4;
+            k += closed;
+            if (k > lastStored) break;
+        }
+        budget -= columns;
+        if (budget < 0) break;
+        if (DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) continue;
+        if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
+                              (k - runEnd - 1) * divisor < kFewestSkippedRows)) {
+            runEnd = k;  // the last run left, or too few closed rows since the run's last open one
+            continue;
+        }
+        if (runStart >= 0) keepRun();
+        runStart = runEnd = k;
+    }
+    if (k <= lastStored) {  // out of reading: the rows not read are walked
+        if (runStart < 0) runStart = k;
+        runEnd = lastStored;
+    }
+    if (runStart >= 0) keepRun();
+    return open;
 }
 
 inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
@@ -586,7 +624,8 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         }
     }
     tri.shadedInBand = false;
-    if (!TrimHiddenRows(tri.target, p)) return 1;
+    const OpenRows open = FindOpenRows(tri.target, p);
+    if (open.count == 0) return 1;
 
     // A triangle over many pixels of one light value shades by table.
     if ((tone == Tone::Lit || tone == Tone::Dark) &&
@@ -597,17 +636,24 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         tone = Tone::Table;
     }
 
-    if (texture == nullptr) {
-        if (target->bytesPerPixel == 3) {
-            DrawSections<Fill::Flat, Tone::Any, 3>(tri, sections, sectionCount);
+    for (int32_t run = 0; run < open.count; ++run) {
+        // Each run walks the edges from the triangle's top again.
+        Section walked[2];
+        for (int32_t k = 0; k < sectionCount; ++k) walked[k] = sections[k];
+        tri.target.firstRow = open.first[run];
+        tri.target.lastRow = open.last[run];
+        if (texture == nullptr) {
+            if (target->bytesPerPixel == 3) {
+                DrawSections<Fill::Flat, Tone::Any, 3>(tri, walked, sectionCount);
+            } else {
+                DrawSections<Fill::Flat, Tone::Any, 0>(tri, walked, sectionCount);
+            }
+        } else if (top.w == 1.0f && middle.w == 1.0f && bottom.w == 1.0f) {
+            // Every edge and span increment of w is 0, so w stays exactly 1 and u / w is u.
+            DrawTexturedSections<Fill::TextureUnitW>(tri, tone, walked, sectionCount);
         } else {
-            DrawSections<Fill::Flat, Tone::Any, 0>(tri, sections, sectionCount);
+            DrawTexturedSections<Fill::Texture>(tri, tone, walked, sectionCount);
         }
-    } else if (top.w == 1.0f && middle.w == 1.0f && bottom.w == 1.0f) {
-        // Every edge and span increment of w is 0, so w stays exactly 1 and u / w is u.
-        DrawTexturedSections<Fill::TextureUnitW>(tri, tone, sections, sectionCount);
-    } else {
-        DrawTexturedSections<Fill::Texture>(tri, tone, sections, sectionCount);
     }
     // What the band hands on to the band below: the register, if a pixel was drawn.
     if (tri.target.band != nullptr && tri.colour.set) {
