@@ -1,5 +1,6 @@
 // One Cuboids frame at progress 0.5 for every preset at PAL and full-HD size, the densest
-// grid (200 x 200 cells) at full HD, and full-HD frames in bands on the frame pool (wall time).
+// grid (200 x 200 cells) at full HD and on tall thin frames, and full-HD frames in bands on the
+// frame pool (wall time).
 #include <benchmark/benchmark.h>
 
 #include "cuboids/cuboids_frame.h"
@@ -43,6 +44,25 @@ void BM_DenseGrid(benchmark::State& state) {
     RenderFrames(state, settings, 1920, 1080);
 }
 BENCHMARK(BM_DenseGrid)->Unit(benchmark::kMillisecond);
+
+// The densest grid on frames far taller than wide (boxes of a fraction of a pixel pile up in
+// one or two columns, swinging ones magnified many times, the viewer a pixel or two away)
+// beside full HD with the same settings: a thin frame should cost no more than full HD.
+void BM_ThinFrame(benchmark::State& state) {
+    CuboidsSettings settings{};
+    LoadCuboidsPreset(&settings, kCuboidsDefaultPreset);
+    settings.columns = kCuboidsMaxCells;
+    settings.rows = kCuboidsMaxCells;
+    RenderFrames(state, settings, static_cast<int32_t>(state.range(0)),
+                 static_cast<int32_t>(state.range(1)));
+}
+BENCHMARK(BM_ThinFrame)
+    ->ArgNames({"width", "height"})
+    ->Args({1920, 1080})
+    ->Args({1, 16384})
+    ->Args({2, 4097})
+    ->Args({1, 100000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

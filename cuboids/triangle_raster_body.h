@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/numeric.h"
+#include "depth_cull.h"
 #include "raster_band.h"
 #include "repeated_sum.h"
 #include "texel_colour.h"
@@ -389,52 +390,104 @@ bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
     return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
 }
 
-// Pixels of the depth buffer a hidden-triangle test may read before it stops paying.
-constexpr int64_t kHiddenTestArea = 4096;
+// Depth entries the search for open rows may read for every row of the triangle inside the
+// target, and for every pixel of its area, before reading more would cost more than walking
+// those rows.
+constexpr double kOpenRowsEntriesPerRow = 16.0;
+constexpr double kOpenRowsEntriesPerPixel = 2.0;
 
-// True when no pixel of the triangle (projected vertices p) can pass the depth test in the
-// rows the target draws: every depth entry of its bounding box, widened by a pixel, lies at most
-// 0.01 beyond the nearest depth any of its pixels can have. The running depths interpolate the
-// vertices' depths and stay between them but for float roundings, at most one half unit in the
-// last place a row or pixel step (and the steps' own rounding); the bound allows twice that for
-// every row of the triangle, and the columns alike. Such a triangle writes nothing, so it need
-// not be walked at all.
-bool IsHidden(const Target& target, const Vertex p[3]) {
-    if (target.depth == nullptr) return false;
-    const double zLow = std::fmin(std::fmin(p[0].z, p[1].z), p[2].z);
-    const double zHigh = std::fmax(std::fmax(p[0].z, p[1].z), p[2].z);
-    const double yLow = std::fmin(std::fmin(p[0].y, p[1].y), p[2].y);
-    const double yHigh = std::fmax(std::fmax(p[0].y, p[1].y), p[2].y);
-    const double xLow = std::fmin(std::fmin(p[0].x, p[1].x), p[2].x);
-    const double xHigh = std::fmax(std::fmax(p[0].x, p[1].x), p[2].x);
-    if (!(std::fabs(zLow) < 1e6 && std::fabs(zHigh) < 1e6 && std::fabs(yLow) < 1e8 &&
-          std::fabs(yHigh) < 1e8 && std::fabs(xLow) < 1e8 && std::fabs(xHigh) < 1e8)) {
-        return false;
+// Runs of open rows a triangle is walked in (each run walks its edges again from the
+// triangle's top, row by row), and the fewest closed rows worth a run of their own.
+constexpr int32_t kMaxOpenRuns = 8;
+constexpr int64_t kFewestSkippedRows = 16;
+
+// Runs of render rows, top to bottom, outside which a triangle's pixels cannot pass the depth
+// test.
+struct OpenRows {
+    int32_t count;
+    int32_t first[kMaxOpenRuns], last[kMaxOpenRuns];  // both included
+};
+
+// The rows of the target where a pixel of the triangle (projected vertices p) may still pass
+// the depth test. A stored row is closed to the triangle when every depth entry of the
+// triangle's columns, widened by a pixel, lies at most 0.01 beyond the nearest depth any of
+// its pixels can have; entries only fall, so it stays closed while the triangle is drawn. The
+// running columns and depths stray from the vertices' by their float roundings, bounded by
+// WalkRoundingSlack over every row of the triangle (the pixel steps add less). A closed row
+// draws nothing and shades nothing, so walking only the open rows draws the same pixels with
+// the same colours. No run: the triangle writes nothing and need not be walked at all.
+OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
+    OpenRows open{1, {target.firstRow}, {target.lastRow}};
+    if (target.depth == nullptr) return open;
+    double xLow = HUGE_VAL, xHigh = -HUGE_VAL, zLow = HUGE_VAL, zReach = 0.0, xReach = 0.0;
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(p[i].z) < 1e6 && std::fabs(p[i].y) < 1e8 && std::fabs(p[i].x) < 1e8)) {
+            return open;
+        }
+        // Each edge starts in its vertex's truncated row: the walk's rows.
+        const int64_t row = TruncToInt32(p[i].y);
+        top = row < top ? row : top;
+        bottom = row > bottom ? row : bottom;
+        xLow = p[i].x < xLow ? p[i].x : xLow;
+        xHigh = p[i].x > xHigh ? p[i].x : xHigh;
+        zLow = p[i].z < zLow ? p[i].z : zLow;
+        xReach = std::fabs(p[i].x) > xReach ? std::fabs(p[i].x) : xReach;
+        zReach = std::fabs(p[i].z) > zReach ? std::fabs(p[i].z) : zReach;
     }
-    const int64_t firstRow = std::max<int64_t>(static_cast<int64_t>(yLow) - 1, target.firstRow);
-    const int64_t lastRow = std::min<int64_t>(static_cast<int64_t>(yHigh) + 1, target.lastRow);
-    // The edges' columns drift from the vertices' by their roundings as they step down.
-    const double rows = yHigh - yLow + 4.0;
-    const double drift = 1.0 + rows * (std::fmax(std::fabs(xLow), std::fabs(xHigh)) + 1.0) * 2.5e-7;
-    const int64_t firstColumn =
-        std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
+    const double rows = static_cast<double>(bottom - top) + 4.0;
+    const double drift = 1.0 + WalkRoundingSlack(rows, xReach);
+    const double limit = zLow - WalkRoundingSlack(rows, zReach) + 0.01;
+    const int64_t firstColumn = std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
     const int64_t lastColumn =
         std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
-    if (firstRow > lastRow || firstColumn > lastColumn) return false;
+    const int64_t first = std::max<int64_t>(top, target.firstRow);
+    const int64_t last = std::min<int64_t>(bottom, target.lastRow);
+    open.count = 0;
+    if (first > last || firstColumn > lastColumn) return open;  // no pixel inside the rows
+
+    const double area = 0.5 * std::fabs((static_cast<double>(p[1].x) - p[0].x) * (p[2].y - p[0].y) -
+                                        (static_cast<double>(p[2].x) - p[0].x) * (p[1].y - p[0].y));
+    const int64_t columns = lastColumn - firstColumn + 1;
+    int64_t budget = static_cast<int64_t>(std::fmin(
+        kOpenRowsEntriesPerRow * static_cast<double>(last - first + 1) + kOpenRowsEntriesPerPixel * area,
+        1e15));
+    const DepthRows depth{target.depth, target.width, target.depthFirstRow};
     const int64_t divisor = target.rowDivisor;
-    const int64_t firstStored = firstRow / divisor, lastStored = lastRow / divisor;
-    if ((lastStored - firstStored + 1) * (lastColumn - firstColumn + 1) > kHiddenTestArea) {
-        return false;
-    }
-    const double slack = rows * (std::fmax(std::fabs(zLow), std::fabs(zHigh)) + 1.0) * 2.5e-7;
-    const double limit = zLow - slack + 0.01;
-    for (int64_t row = firstStored; row <= lastStored; ++row) {
-        const float* entry = target.depth + (row - target.depthFirstRow) * target.width;
-        for (int64_t x = firstColumn; x <= lastColumn; ++x) {
-            if (!(entry[x] <= limit)) return false;
+    const int64_t lastStored = last / divisor;
+    int64_t runStart = -1;  // first stored row of the run being found, or -1 before the first
+    int64_t runEnd = -1;    // its last open stored row so far
+    const auto keepRun = [&] {
+        open.first[open.count] = static_cast<int32_t>(std::max(first, runStart * divisor));
+        open.last[open.count] = static_cast<int32_t>(std::min(last, runEnd * divisor + divisor - 1));
+        ++open.count;
+    };
+    int64_t k = first / divisor;
+    for (; k <= lastStored; ++k) {
+        if (columns == target.width) {
+            // Whole rows, back to back: closed ones are passed over several entries at a time.
+            const int64_t closed = ClosedRowsFrom(depth, k, lastStored - k + 1, limit);
+            budget -= closed * columns / 4;
+            k += closed;
+            if (k > lastStored) break;
         }
+        budget -= columns;
+        if (budget < 0) break;
+        if (DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) continue;
+        if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
+                              (k - runEnd - 1) * divisor < kFewestSkippedRows)) {
+            runEnd = k;  // the last run left, or too few closed rows since the run's last open one
+            continue;
+        }
+        if (runStart >= 0) keepRun();
+        runStart = runEnd = k;
     }
-    return true;
+    if (k <= lastStored) {  // out of reading: the rows not read are walked
+        if (runStart < 0) runStart = k;
+        runEnd = lastStored;
+    }
+    if (runStart >= 0) keepRun();
+    return open;
 }
 
 inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
@@ -528,15 +581,6 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         }
     }
 
-    // A triangle over many pixels of one light value shades by table.
-    if ((tone == Tone::Lit || tone == Tone::Dark) &&
-        (tone == Tone::Dark || (tri.light.channel[0] == tri.light.channel[1] &&
-                                tri.light.channel[1] == tri.light.channel[2])) &&
-        CoversManyPixels(p, target->width, target->height)) {
-        FillShadeTable(tri.light, tone);
-        tone = Tone::Table;
-    }
-
     // Sections of rows.
     const int64_t rt = TruncToInt32(top.y), rm = TruncToInt32(middle.y),
                   rb = TruncToInt32(bottom.y);
@@ -580,19 +624,36 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         }
     }
     tri.shadedInBand = false;
-    if (IsHidden(tri.target, p)) return 1;
+    const OpenRows open = FindOpenRows(tri.target, p);
+    if (open.count == 0) return 1;
 
-    if (texture == nullptr) {
-        if (target->bytesPerPixel == 3) {
-            DrawSections<Fill::Flat, Tone::Any, 3>(tri, sections, sectionCount);
+    // A triangle over many pixels of one light value shades by table.
+    if ((tone == Tone::Lit || tone == Tone::Dark) &&
+        (tone == Tone::Dark || (tri.light.channel[0] == tri.light.channel[1] &&
+                                tri.light.channel[1] == tri.light.channel[2])) &&
+        CoversManyPixels(p, target->width, target->height)) {
+        FillShadeTable(tri.light, tone);
+        tone = Tone::Table;
+    }
+
+    for (int32_t run = 0; run < open.count; ++run) {
+        // Each run walks the edges from the triangle's top again.
+        Section walked[2];
+        for (int32_t k = 0; k < sectionCount; ++k) walked[k] = sections[k];
+        tri.target.firstRow = open.first[run];
+        tri.target.lastRow = open.last[run];
+        if (texture == nullptr) {
+            if (target->bytesPerPixel == 3) {
+                DrawSections<Fill::Flat, Tone::Any, 3>(tri, walked, sectionCount);
+            } else {
+                DrawSections<Fill::Flat, Tone::Any, 0>(tri, walked, sectionCount);
+            }
+        } else if (top.w == 1.0f && middle.w == 1.0f && bottom.w == 1.0f) {
+            // Every edge and span increment of w is 0, so w stays exactly 1 and u / w is u.
+            DrawTexturedSections<Fill::TextureUnitW>(tri, tone, walked, sectionCount);
         } else {
-            DrawSections<Fill::Flat, Tone::Any, 0>(tri, sections, sectionCount);
+            DrawTexturedSections<Fill::Texture>(tri, tone, walked, sectionCount);
         }
-    } else if (top.w == 1.0f && middle.w == 1.0f && bottom.w == 1.0f) {
-        // Every edge and span increment of w is 0, so w stays exactly 1 and u / w is u.
-        DrawTexturedSections<Fill::TextureUnitW>(tri, tone, sections, sectionCount);
-    } else {
-        DrawTexturedSections<Fill::Texture>(tri, tone, sections, sectionCount);
     }
     // What the band hands on to the band below: the register, if a pixel was drawn.
     if (tri.target.band != nullptr && tri.colour.set) {

@@ -16,6 +16,7 @@
 #include "core/image_view.h"
 #include "core/numeric.h"
 #include "core/vector_math.h"
+#include "depth_cull.h"
 #include "repeated_sum.h"
 #include "scene_params.h"
 #include "triangle_rasterizer.h"

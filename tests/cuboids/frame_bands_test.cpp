@@ -96,6 +96,19 @@ TEST(CuboidsBandsTest, BandsOfOneRow) {
     }
 }
 
+// Frames one to three pixels wide with the densest grid: most triangles are walked in a few
+// runs of open rows, which a band cuts wherever it begins and ends.
+TEST(CuboidsBandsTest, ThinFramesWithTheDensestGrid) {
+    CuboidsSettings settings = Preset(kCuboidsDefaultPreset);
+    settings.columns = settings.rows = kCuboidsMaxCells;
+    for (int32_t width : {1, 2, 3}) {
+        for (int32_t half : {0, 1}) {
+            const FrameCase c{width, 131, 0, 0, width, 131, half, 0.5f, settings};
+            EXPECT_TRUE(BandsMatchWhole(c, 4)) << "width " << width << " half " << half;
+        }
+    }
+}
+
 TEST(CuboidsBandsTest, RandomSettingsAndSizes) {
     Dice dice(20261217u);
     for (int32_t n = 0; n < 120; ++n) {

@@ -3,6 +3,7 @@
 // match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -88,6 +89,35 @@ TEST(LiteralEquivalenceTest, TallThinFramesWithTheDensestGrid) {
     }
 }
 
+// Frames far taller than wide, or far wider than tall, where boxes of a fraction of a pixel
+// pile up in the same rows or columns and swinging boxes are magnified many times: triangles
+// walk only the rows their depth entries leave open, in several runs when closed stretches
+// lie between them.
+TEST(LiteralEquivalenceTest, ThinAndOddShapes) {
+    const struct {
+        int32_t width, rows, halfHeight, cells;  // cells 0: the default preset's grid
+    } shapes[] = {
+        {1, 400, 0, kCuboidsMaxCells}, {2, 257, 1, kCuboidsMaxCells}, {3, 300, 0, 120},
+        {1, 1, 0, kCuboidsMaxCells},   {300, 1, 0, kCuboidsMaxCells}, {257, 2, 1, 0},
+        {5, 700, 1, 0},                {1, 999, 0, 37},               {4, 64, 0, 1},
+    };
+    Dice dice(4097u);
+    for (const auto& shape : shapes) {
+        for (float progress : {0.3f, 0.5f, 0.85f}) {
+            CuboidsSettings settings = Preset(kCuboidsDefaultPreset);
+            if (shape.cells != 0) settings.columns = settings.rows = shape.cells;
+            const FrameCase c{shape.width, shape.rows, 0, 0, shape.width, shape.rows,
+                              shape.halfHeight, progress, settings};
+            EXPECT_TRUE(RenderBothWays(c)) << shape.width << "x" << shape.rows << " progress "
+                                           << progress;
+            const FrameCase r{shape.width, shape.rows, 0, 0, shape.width, shape.rows,
+                              shape.halfHeight, progress, cuboids_test::RandomSettings(dice)};
+            EXPECT_TRUE(RenderBothWays(r)) << shape.width << "x" << shape.rows << " progress "
+                                           << progress << " random settings";
+        }
+    }
+}
+
 TEST(LiteralEquivalenceTest, OutlinesAndOddLight) {
     const struct {
         float impact;
@@ -144,6 +174,38 @@ TEST(LiteralEquivalenceTest, RandomTriangles) {
     const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
     for (int32_t n = 0; n < 20000; ++n) {
         const cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
+        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
+                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
+            << "triangle " << n;
+    }
+}
+
+// Single triangles over depth buffers with stretches of rows at about the triangle's nearest
+// depth (from far nearer to just more than 0.01 beyond it, where its nearest pixels may pass)
+// between stretches of random depths, so that a triangle is walked in several runs: pixels,
+// depth entries and the colours repeated for texels outside the texture must match.
+TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
+    Dice dice(1717u);
+    const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
+    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
+    for (int32_t n = 0; n < 5000; ++n) {
+        cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
+        c.withDepth = true;
+        const int32_t rows = static_cast<int32_t>(c.depth.size()) / kWidth;
+        float nearest = c.triangle.vertex[0].z;
+        for (const Vertex& v : c.triangle.vertex) nearest = std::min(nearest, v.z);
+        for (int32_t row = 0; row < rows;) {
+            const int32_t stretch = dice.Integer(1, 24);
+            if (dice.Integer(0, 1) == 0) {
+                const float depth = dice.Integer(0, 3) == 0
+                                        ? nearest - 5000.0f
+                                        : nearest + dice.Uniform(-0.5f, 0.02f);
+                for (int32_t k = row; k < row + stretch && k < rows; ++k) {
+                    std::fill_n(c.depth.begin() + static_cast<ptrdiff_t>(k) * kWidth, kWidth, depth);
+                }
+            }
+            row += stretch;
+        }
         ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
                                               cuboids_test::DrawCase(c, literal::DrawTriangle)))
             << "triangle " << n;
