@@ -32,8 +32,7 @@ using raster::ChannelsOf;
 using raster::ClampToByte;
 using raster::ColourRegister;
 using raster::FillShadeTable;
-using raster::InteriorColour;
-using raster::InteriorTexelAddress;
+using raster::InteriorColours;
 using raster::Light;
 using raster::ShadeTexel;
 using raster::Texture;
@@ -233,14 +232,18 @@ void DrawFlatSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2
     }
 }
 
-// A textured row in chunks of pixels: the first pass walks the pixels in order, tests and
-// writes depth and computes each drawn pixel's texture coordinates; the second colours the
-// drawn pixels in the same order. Splitting the long chain of one pixel's work lets the
-// processor overlap the work of many pixels.
+// A textured row in chunks of pixels. The first pass walks the pixels in order, tests and
+// writes depth and keeps each drawn pixel's running texture coordinates; the second turns them
+// into texel coordinates and, on the interior path, colours raster::lanes::kCount pixels at a
+// time; the third writes the drawn pixels in order, those off the interior path through the
+// colour register. Splitting one pixel's long chain of work lets the processor overlap the
+// work of many pixels.
 template <Fill kFill, Tone kTone, int kChannels>
-void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2,
+inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2,
                       bool sectionEdgeRow) {
     constexpr bool kDivide = kFill == Fill::Texture;
+    constexpr bool kInterior = kChannels == 3 && kTone != Tone::Any;
+    constexpr int32_t kLanes = raster::lanes::kCount;
     const Target& target = tri.target;
     SpanWalk s;
     if (!StartSpan<true, kDivide>(target, y, e1, e2, s)) return;
@@ -248,8 +251,6 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
     const Texture& texture = tri.texture;
     const Light& light = tri.light;
-    const __m128d fastLimit = _mm_set_pd(texture.fastV, texture.fastU);
-    const __m128d zero = _mm_setzero_pd();
     const __m128d duv = _mm_set_pd(s.dv, s.du);
     __m128d uv = _mm_set_pd(s.v, s.u);
     double z = s.z, w = s.w;
@@ -261,9 +262,11 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     int64_t x = s.firstX;
     ColourRegister colour = tri.colour;
 
-    constexpr int kChunk = 64;
-    __m128d coordinates[kChunk];       // (fu, fv) for the interior path, else (uf, vf)
-    const uint8_t* texels[kChunk];     // texel of the interior path, else null
+    constexpr int32_t kChunk = 64;  // one bit each in the interior mask
+    // Per drawn pixel the running u, v and w, then the texel coordinates u / w and v / w; the
+    // interior path pads the chunk to whole lanes with coordinates outside the texture.
+    double us[kChunk + kLanes], vs[kChunk + kLanes], ws[kChunk + kLanes];
+    int32_t shaded[kChunk + kLanes];  // interior pixels' colours, channel c in byte c
     uint8_t* pixels[kChunk];
     bool white[kChunk];
     for (int64_t i = 0; i < s.count;) {
@@ -271,17 +274,9 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
         int32_t n = 0;
         for (; i < end; ++i, x += s.step, pixel += pixelStep, depth += depthStep) {
             if (PassDepth(depth, z)) {
-                const __m128d uvf = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
-                const __m128d inside =
-                    _mm_and_pd(_mm_cmpge_pd(uvf, zero), _mm_cmplt_pd(uvf, fastLimit));
-                if (kTone != Tone::Any && _mm_movemask_pd(inside) == 3) {
-                    const __m128i texel = _mm_cvttpd_epi32(uvf);
-                    coordinates[n] = _mm_sub_pd(uvf, _mm_cvtepi32_pd(texel));
-                    texels[n] = InteriorTexelAddress(texture, texel);
-                } else {
-                    coordinates[n] = uvf;
-                    texels[n] = nullptr;
-                }
+                _mm_store_sd(&us[n], uv);
+                _mm_storeh_pd(&vs[n], uv);
+                ws[n] = w;
                 pixels[n] = pixel;
                 white[n] = outline && (sectionEdgeRow || x == s.xa || x == s.xb);
                 ++n;
@@ -290,20 +285,25 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
             uv = _mm_add_pd(uv, duv);
             if (kDivide) w += dw;
         }
-        if (kChannels == 3 && kTone != Tone::Any) {
+        if (kInterior) {
+            uint64_t interior = 0;  // bit k: pixel k took the interior path
+            raster::lanes::Pad(us + n, vs + n, ws + n);
+            for (int32_t k = 0; k < n; k += kLanes) {
+                const int32_t lanes = InteriorColours<kTone, kDivide>(texture, light, us + k, vs + k,
+                                                                      ws + k, shaded + k);
+                interior |= static_cast<uint64_t>(lanes) << k;
+            }
             // The register held as one word (channel c in byte c) while interior texels come.
             int32_t last;
             std::memcpy(&last, colour.channel, sizeof last);
             for (int32_t k = 0; k < n; ++k) {
-                if (texels[k] != nullptr) {
-                    last = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
+                if ((interior >> k) & 1) {
+                    last = shaded[k];
                     colour.set = true;
                     tri.shadedInBand = true;
                 } else {
                     std::memcpy(colour.channel, &last, sizeof last);
-                    const __m128d uvf = coordinates[k];
-                    if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                                   _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
+                    if (ShadeTexel(texture, light, us[k], vs[k], 3, colour)) {
                         tri.shadedInBand = true;
                     } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
                         NoteProvisional(tri, pixels[k]);
@@ -319,9 +319,9 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
             std::memcpy(colour.channel, &last, sizeof last);
         } else {
             for (int32_t k = 0; k < n; ++k) {
-                const __m128d uvf = coordinates[k];
-                if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour)) {
+                const double uf = kDivide ? us[k] / ws[k] : us[k];
+                const double vf = kDivide ? vs[k] / ws[k] : vs[k];
+                if (ShadeTexel(texture, light, uf, vf, channels, colour)) {
                     tri.shadedInBand = true;
                 } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
                     NoteProvisional(tri, pixels[k]);
@@ -491,9 +491,6 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
     tri.light.p = shading;
     tri.light.lit = lightCosine >= 0.0f;
     ChannelsOf(scene->lightColour, tri.light.channel);
-    tri.light.packed[0] = _mm_set_pd(tri.light.channel[1], tri.light.channel[0]);
-    tri.light.packed[1] = _mm_set_pd(tri.light.channel[3], tri.light.channel[2]);
-    tri.light.packedP = _mm_set1_pd(tri.light.p);
     Tone tone = Tone::Any;
     if (shading == 0.0f) {
         tone = Tone::None;
