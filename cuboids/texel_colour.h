@@ -230,26 +230,19 @@ struct Corner {
     Doubles channel[3];
 };
 
-// The four bytes at a and at b as int32 lanes (a0, b0, a1, b1) and (a2, b2, a3, b3).
-inline void InterleaveBytes(const uint8_t* a, const uint8_t* b, __m128i& low, __m128i& high) {
-    int32_t wordA, wordB;
-    std::memcpy(&wordA, a, 4);
-    std::memcpy(&wordB, b, 4);
+// Bytes 0..7 at a (lane 0) and at b (lane 1) as doubles, byte j in pairs[j].
+inline void BytePairs(const uint8_t* a, const uint8_t* b, Doubles pairs[8]) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i pairs = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(wordA), _mm_cvtsi32_si128(wordB)), zero);
-    low = _mm_unpacklo_epi16(pairs, zero);
-    high = _mm_unpackhi_epi16(pairs, zero);
-}
-
-// Channels 0..2 of the corners at a (lane 0) and b (lane 1), from byte `first` on.
-inline Corner CornerOf(const uint8_t* a, const uint8_t* b, int32_t first) {
-    __m128i low, high;
-    InterleaveBytes(a, b, low, high);
-    const __m128i byte[4] = {low, _mm_srli_si128(low, 8), high, _mm_srli_si128(high, 8)};
-    Corner corner;
-    for (int32_t c = 0; c < 3; ++c) corner.channel[c] = _mm_cvtepi32_pd(byte[first + c]);
-    return corner;
+    const __m128i bytes = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));  // a0 b0 a1 b1 ... a7 b7
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+    const __m128i quads[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    for (int32_t j = 0; j < 8; j += 2) {
+        pairs[j] = _mm_cvtepi32_pd(quads[j / 2]);
+        pairs[j + 1] = _mm_cvtepi32_pd(_mm_srli_si128(quads[j / 2], 8));
+    }
 }
 
 // Address of the texel (tu, tv) of a lane inside, else of texel (0, 0), which exists whenever
@@ -267,11 +260,18 @@ inline void LoadCorners(const Texture& texture, __m128i tu, __m128i tv, Doubles 
                                  (mask & 1) != 0);
     const uint8_t* b = LaneTexel(texture, _mm_cvtsi128_si32(_mm_srli_si128(tu, 4)),
                                  _mm_cvtsi128_si32(_mm_srli_si128(tv, 4)), (mask & 2) != 0);
-    const ptrdiff_t stride = texture.stride;
-    corners[0] = CornerOf(a, b, 0);
-    corners[1] = CornerOf(a + 3, b + 3, 0);
-    corners[2] = CornerOf(a + stride, b + stride, 0);
-    corners[3] = CornerOf(a + stride + 2, b + stride + 2, 1);
+    // Upper row: p00 and p10 are bytes 0..5 at the texel (bytes 6 and 7 lie in the row or in
+    // the lower row, which exists). Lower row: p01 and p11 are bytes 2..7 from two bytes before
+    // them, so that no read passes p11's last byte.
+    Doubles upper[8], lower[8];
+    BytePairs(a, b, upper);
+    BytePairs(a + texture.stride - 2, b + texture.stride - 2, lower);
+    for (int32_t c = 0; c < 3; ++c) {
+        corners[0].channel[c] = upper[c];
+        corners[1].channel[c] = upper[3 + c];
+        corners[2].channel[c] = lower[2 + c];
+        corners[3].channel[c] = lower[5 + c];
+    }
 }
 #endif
 
