@@ -184,22 +184,25 @@ inline Corner CornerOf(__m128i words, int8_t first) {
 }
 
 // The four texel corners of each lane's texel (tu, tv); lanes outside `inside` read texel
-// (0, 0), which exists whenever any lane is inside.
+// (0, 0), which exists whenever any lane is inside. The gathers take 32-bit offsets (the form
+// that also holds in 32-bit code, where 64-bit ones are not relied on).
 inline void LoadCorners(const Texture& texture, __m128i tu, __m128i tv, Doubles inside,
                         Corner corners[4]) {
-    const __m256i column = _mm256_cvtepi32_epi64(tu);
-    const __m256i row =
-        _mm256_cvtepi32_epi64(_mm_srl_epi32(tv, _mm_cvtsi32_si128(texture.rowShift)));
-    const __m256i offset = _mm256_and_si256(
-        _mm256_add_epi64(_mm256_mul_epi32(row, _mm256_set1_epi64x(texture.stride)),
-                         _mm256_add_epi64(column, _mm256_add_epi64(column, column))),
-        _mm256_castpd_si256(inside));
+    const __m128i row = _mm_srl_epi32(tv, _mm_cvtsi32_si128(texture.rowShift));
+    const __m128i column = _mm_add_epi32(tu, _mm_add_epi32(tu, tu));
+    // The lanes' inside masks, from one of 64 bits per lane to one of 32.
+    const __m128i laneInside = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(inside), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    const __m128i offset = _mm_and_si128(
+        _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(static_cast<int32_t>(texture.stride))),
+                      column),
+        laneInside);
     // p00 and p10 from the upper row, p01 and p11 from the lower one; p11 read as the four
     // bytes ending with its last channel, so that no read passes that byte.
     const uint8_t* upper = texture.bits;
     const uint8_t* lower = texture.bits + texture.stride;
     const auto gather = [&offset](const uint8_t* base) {
-        return _mm256_i64gather_epi32(reinterpret_cast<const int*>(base), offset, 1);
+        return _mm_i32gather_epi32(reinterpret_cast<const int*>(base), offset, 1);
     };
     corners[0] = CornerOf(gather(upper), 0);
     corners[1] = CornerOf(gather(upper + 3), 0);
@@ -294,8 +297,8 @@ inline Doubles Blend(Doubles from, Doubles to, Doubles fraction) {
 // texel coordinates (u / w, v / w). Returns the mask of the lanes whose texel and its right and
 // lower neighbours lie inside the texture with fractions not negative; colour[lane] of those
 // takes the shaded colour, channel c in byte c. The texture has three bytes per pixel, at least
-// six bytes per row and a row divisor of 1 or 2; every intermediate stays within 0..255, so the
-// truncations need no test and the light no clamp.
+// six bytes per row, a row divisor of 1 or 2 and byte offsets that fit in 32 bits; every
+// intermediate stays within 0..255, so the truncations need no test and the light no clamp.
 template <Tone kTone, bool kDivide>
 inline int32_t InteriorColours(const Texture& texture, const Light& light, double* u, double* v,
                                const double* w, int32_t* colour) {

@@ -527,9 +527,12 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         t.fastU = static_cast<double>(t.width) - 1.0;
         t.fastV = static_cast<double>(t.height) - t.rowDivisor;
         // The interior path reads three channels of three-byte texels, at least two texels a
-        // row, with a shift for the row divisor.
+        // row, with a shift for the row divisor, at byte offsets from the first texel that fit
+        // in 32 bits.
+        const int64_t extent = static_cast<int64_t>(t.stride) * (t.height / t.rowDivisor + 2) +
+                               static_cast<int64_t>(t.width) * 3;
         if (t.rowShift < 0 || target->bytesPerPixel != 3 || t.bytesPerPixel != 3 ||
-            t.stride < 6) {
+            t.stride < 6 || extent > INT32_MAX) {
             tone = Tone::Any;
         }
     }
