@@ -140,29 +140,27 @@ inline void FillShadeTable(Light& light, Tone tone) {
 // The interior path colours several pixels side by side, one pixel per lane of a vector of
 // doubles: four lanes in the AVX2 copy, two in the SSE2 copy. Each lane does the plain
 // per-pixel operations in their order, so every lane gives the bits of one pixel coloured
-// alone. The helpers below are the one place where the two widths differ.
+// alone. The helpers below are the one place where the two widths differ; arithmetic is
+// written with the compiler's vector operators, one IEEE operation per lane each.
 namespace lanes {
 
 #if defined(RASTER_AVX2)
 constexpr int32_t kCount = 4;
 using Doubles = __m256d;
-inline Doubles Load(const double* values) { return _mm256_loadu_pd(values); }
-inline void Store(double* values, Doubles v) { _mm256_storeu_pd(values, v); }
-inline Doubles Broadcast(double value) { return _mm256_set1_pd(value); }
-inline Doubles Add(Doubles a, Doubles b) { return _mm256_add_pd(a, b); }
-inline Doubles Sub(Doubles a, Doubles b) { return _mm256_sub_pd(a, b); }
-inline Doubles Mul(Doubles a, Doubles b) { return _mm256_mul_pd(a, b); }
-inline Doubles Div(Doubles a, Doubles b) { return _mm256_div_pd(a, b); }
-inline Doubles And(Doubles a, Doubles b) { return _mm256_and_pd(a, b); }
-inline Doubles AtLeast(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
-inline Doubles Below(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
-inline int32_t Signs(Doubles v) { return _mm256_movemask_pd(v); }
-// Truncation toward zero into the int32 lanes 0..kCount-1, and back.
-inline __m128i Truncate(Doubles v) { return _mm256_cvttpd_epi32(v); }
-inline Doubles ToDoubles(__m128i v) { return _mm256_cvtepi32_pd(v); }
-// The kCount words of the lanes (lane i in colour[i]).
+#else
+constexpr int32_t kCount = 2;
+using Doubles = __m128d;
+#endif
+
+inline Doubles Load(const double* values) {
+    Doubles v;
+    std::memcpy(&v, values, sizeof v);
+    return v;
+}
+inline void Store(double* values, Doubles v) { std::memcpy(values, &v, sizeof v); }
+// The kCount int32 lanes 0..kCount-1 of words (lane i into colour[i]).
 inline void StoreWords(int32_t* colour, __m128i words) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), words);
+    std::memcpy(colour, &words, kCount * sizeof(int32_t));
 }
 
 // Channel values 0..2 of a texel corner per lane.
@@ -170,6 +168,15 @@ struct Corner {
     Doubles channel[3];
 };
 
+#if defined(RASTER_AVX2)
+inline Doubles Broadcast(double value) { return _mm256_set1_pd(value); }
+inline Doubles And(Doubles a, Doubles b) { return _mm256_and_pd(a, b); }
+inline Doubles AtLeast(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+inline Doubles Below(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+inline int32_t Signs(Doubles v) { return _mm256_movemask_pd(v); }
+// Truncation toward zero into the int32 lanes 0..kCount-1, and back.
+inline __m128i Truncate(Doubles v) { return _mm256_cvttpd_epi32(v); }
+inline Doubles ToDoubles(__m128i v) { return _mm256_cvtepi32_pd(v); }
 // Byte `first + c` of each lane's word, as doubles, for channel c.
 inline Corner CornerOf(__m128i words, int8_t first) {
     Corner corner;
@@ -210,29 +217,13 @@ inline void LoadCorners(const Texture& texture, __m128i tu, __m128i tv, Doubles 
     corners[3] = CornerOf(gather(lower + 2), 1);
 }
 #else
-constexpr int32_t kCount = 2;
-using Doubles = __m128d;
-inline Doubles Load(const double* values) { return _mm_loadu_pd(values); }
-inline void Store(double* values, Doubles v) { _mm_storeu_pd(values, v); }
 inline Doubles Broadcast(double value) { return _mm_set1_pd(value); }
-inline Doubles Add(Doubles a, Doubles b) { return _mm_add_pd(a, b); }
-inline Doubles Sub(Doubles a, Doubles b) { return _mm_sub_pd(a, b); }
-inline Doubles Mul(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
-inline Doubles Div(Doubles a, Doubles b) { return _mm_div_pd(a, b); }
 inline Doubles And(Doubles a, Doubles b) { return _mm_and_pd(a, b); }
 inline Doubles AtLeast(Doubles a, Doubles b) { return _mm_cmpge_pd(a, b); }
 inline Doubles Below(Doubles a, Doubles b) { return _mm_cmplt_pd(a, b); }
 inline int32_t Signs(Doubles v) { return _mm_movemask_pd(v); }
 inline __m128i Truncate(Doubles v) { return _mm_cvttpd_epi32(v); }
 inline Doubles ToDoubles(__m128i v) { return _mm_cvtepi32_pd(v); }
-inline void StoreWords(int32_t* colour, __m128i words) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(colour), words);
-}
-
-struct Corner {
-    Doubles channel[3];
-};
-
 // Bytes 0..7 at a (lane 0) and at b (lane 1) as doubles, byte j in pairs[j].
 inline void BytePairs(const uint8_t* a, const uint8_t* b, Doubles pairs[8]) {
     const __m128i zero = _mm_setzero_si128();
@@ -287,7 +278,7 @@ inline void Pad(double* u, double* v, double* w) {
 
 // trunc(from + (to - from) * fraction) per lane, as doubles.
 inline Doubles Blend(Doubles from, Doubles to, Doubles fraction) {
-    return ToDoubles(Truncate(Add(from, Mul(Sub(to, from), fraction))));
+    return ToDoubles(Truncate(from + (to - from) * fraction));
 }
 
 }  // namespace lanes
@@ -306,8 +297,8 @@ inline int32_t InteriorColours(const Texture& texture, const Light& light, doubl
     Doubles uf = Load(u), vf = Load(v);
     if (kDivide) {
         const Doubles perspective = Load(w);
-        uf = Div(uf, perspective);
-        vf = Div(vf, perspective);
+        uf = uf / perspective;
+        vf = vf / perspective;
     }
     Store(u, uf);
     Store(v, vf);
@@ -318,7 +309,7 @@ inline int32_t InteriorColours(const Texture& texture, const Light& light, doubl
     const int32_t mask = Signs(inside);
     if (mask == 0) return 0;
     const __m128i tu = Truncate(uf), tv = Truncate(vf);
-    const Doubles fu = Sub(uf, ToDoubles(tu)), fv = Sub(vf, ToDoubles(tv));
+    const Doubles fu = uf - ToDoubles(tu), fv = vf - ToDoubles(tv);
     Corner corners[4];  // p00, p10, p01, p11
     LoadCorners(texture, tu, tv, inside, corners);
     __m128i shaded[3];
@@ -327,13 +318,12 @@ inline int32_t InteriorColours(const Texture& texture, const Light& light, doubl
         // T = trunc(a + (b - a) * fv).
         const Doubles a = Blend(corners[0].channel[c], corners[1].channel[c], fu);
         const Doubles b = Blend(corners[2].channel[c], corners[3].channel[c], fu);
-        shaded[c] = Truncate(Add(a, Mul(Sub(b, a), fv)));
+        shaded[c] = Truncate(a + (b - a) * fv);
         if (kTone == Tone::Lit || kTone == Tone::Dark) {
             const Doubles t = ToDoubles(shaded[c]);
             const Doubles p = Broadcast(light.p);
-            shaded[c] = Truncate(kTone == Tone::Lit
-                                     ? Add(t, Mul(Sub(Broadcast(light.channel[c]), t), p))
-                                     : Sub(t, Mul(t, p)));
+            shaded[c] = Truncate(kTone == Tone::Lit ? t + (Broadcast(light.channel[c]) - t) * p
+                                                    : t - t * p);
         }
     }
     const __m128i words = _mm_or_si128(
