@@ -152,12 +152,6 @@ constexpr int32_t kCount = 2;
 using Doubles = __m128d;
 #endif
 
-inline Doubles Load(const double* values) {
-    Doubles v;
-    std::memcpy(&v, values, sizeof v);
-    return v;
-}
-inline void Store(double* values, Doubles v) { std::memcpy(values, &v, sizeof v); }
 // The kCount int32 lanes 0..kCount-1 of words (lane i into colour[i]).
 inline void StoreWords(int32_t* colour, __m128i words) {
     std::memcpy(colour, &words, kCount * sizeof(int32_t));
@@ -177,6 +171,15 @@ inline int32_t Signs(Doubles v) { return _mm256_movemask_pd(v); }
 // Truncation toward zero into the int32 lanes 0..kCount-1, and back.
 inline __m128i Truncate(Doubles v) { return _mm256_cvttpd_epi32(v); }
 inline Doubles ToDoubles(__m128i v) { return _mm256_cvtepi32_pd(v); }
+// The lanes' u and v from kCount (u, v) pairs. Each pair is read on its own, as it was
+// stored, so that the reads take the stored values straight from the store queue.
+inline void SplitPairs(const __m128d* pairs, Doubles& u, Doubles& v) {
+    const Doubles first = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairs[0]), pairs[1], 1);
+    const Doubles second = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairs[2]), pairs[3], 1);
+    // Lanes in the order 0, 2, 1, 3 after the unpacking, put back in order.
+    u = _mm256_permute4x64_pd(_mm256_unpacklo_pd(first, second), 0xD8);
+    v = _mm256_permute4x64_pd(_mm256_unpackhi_pd(first, second), 0xD8);
+}
 // Byte `first + c` of each lane's word, as doubles, for channel c.
 inline Corner CornerOf(__m128i words, int8_t first) {
     Corner corner;
@@ -224,6 +227,10 @@ inline Doubles Below(Doubles a, Doubles b) { return _mm_cmplt_pd(a, b); }
 inline int32_t Signs(Doubles v) { return _mm_movemask_pd(v); }
 inline __m128i Truncate(Doubles v) { return _mm_cvttpd_epi32(v); }
 inline Doubles ToDoubles(__m128i v) { return _mm_cvtepi32_pd(v); }
+inline void SplitPairs(const __m128d* pairs, Doubles& u, Doubles& v) {
+    u = _mm_unpacklo_pd(pairs[0], pairs[1]);
+    v = _mm_unpackhi_pd(pairs[0], pairs[1]);
+}
 // Bytes 0..7 at a (lane 0) and at b (lane 1) as doubles, byte j in pairs[j].
 inline void BytePairs(const uint8_t* a, const uint8_t* b, Doubles pairs[8]) {
     const __m128i zero = _mm_setzero_si128();
@@ -269,13 +276,6 @@ inline void LoadCorners(const Texture& texture, __m128i tu, __m128i tv, Doubles 
 }
 #endif
 
-// Fills the kCount lanes from u, v and w with a pixel whose texel lies outside the texture.
-inline void Pad(double* u, double* v, double* w) {
-    Store(u, Broadcast(-1.0));
-    Store(v, Broadcast(-1.0));
-    Store(w, Broadcast(1.0));
-}
-
 // trunc(from + (to - from) * fraction) per lane, as doubles.
 inline Doubles Blend(Doubles from, Doubles to, Doubles fraction) {
     return ToDoubles(Truncate(from + (to - from) * fraction));
@@ -283,25 +283,18 @@ inline Doubles Blend(Doubles from, Doubles to, Doubles fraction) {
 
 }  // namespace lanes
 
-// The interior path for lanes::kCount pixels at once. u, v (and w when kDivide) hold each
-// pixel's running texture coordinates (and perspective factor); on return u and v hold the
-// texel coordinates (u / w, v / w). Returns the mask of the lanes whose texel and its right and
-// lower neighbours lie inside the texture with fractions not negative; colour[lane] of those
-// takes the shaded colour, channel c in byte c. The texture has three bytes per pixel, at least
+// The interior path for lanes::kCount pixels at once, whose texel coordinates (u / w, v / w)
+// are the pairs at uv. Returns the mask of the lanes whose texel and its right and lower
+// neighbours lie inside the texture with fractions not negative; colour[lane] of those takes
+// the shaded colour, channel c in byte c. The texture has three bytes per pixel, at least
 // six bytes per row, a row divisor of 1 or 2 and byte offsets that fit in 32 bits; every
 // intermediate stays within 0..255, so the truncations need no test and the light no clamp.
-template <Tone kTone, bool kDivide>
-inline int32_t InteriorColours(const Texture& texture, const Light& light, double* u, double* v,
-                               const double* w, int32_t* colour) {
+template <Tone kTone>
+inline int32_t InteriorColours(const Texture& texture, const Light& light, const __m128d* uv,
+                               int32_t* colour) {
     using namespace lanes;
-    Doubles uf = Load(u), vf = Load(v);
-    if (kDivide) {
-        const Doubles perspective = Load(w);
-        uf = uf / perspective;
-        vf = vf / perspective;
-    }
-    Store(u, uf);
-    Store(v, vf);
+    Doubles uf, vf;
+    SplitPairs(uv, uf, vf);
     const Doubles zero = Broadcast(0.0);
     const Doubles inside =
         And(And(AtLeast(uf, zero), Below(uf, Broadcast(texture.fastU))),

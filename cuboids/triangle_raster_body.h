@@ -241,10 +241,9 @@ void DrawFlatSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2
 }
 
 // A textured row in chunks of pixels. The first pass walks the pixels in order, tests and
-// writes depth and keeps each drawn pixel's running texture coordinates; the second turns them
-// into texel coordinates and, on the interior path, colours raster::lanes::kCount pixels at a
-// time; the third writes the drawn pixels in order, those off the interior path through the
-// colour register. Splitting one pixel's long chain of work lets the processor overlap the
+// writes depth and computes each drawn pixel's texel coordinates; on the interior path the
+// second colours raster::lanes::kCount pixels at a time; the last writes the drawn pixels in
+// order, those off the interior path through the colour register. Splitting one pixel's long chain of work lets the processor overlap the
 // work of many pixels.
 template <Fill kFill, Tone kTone, int kChannels>
 inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri, int64_t y,
@@ -272,9 +271,9 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
     ColourRegister colour = tri.colour;
 
     constexpr int32_t kChunk = 64;  // one bit each in the interior mask
-    // Per drawn pixel the running u, v and w, then the texel coordinates u / w and v / w; the
-    // interior path pads the chunk to whole lanes with coordinates outside the texture.
-    double us[kChunk + kLanes], vs[kChunk + kLanes], ws[kChunk + kLanes];
+    // Per drawn pixel the texel coordinates (u / w, v / w); the interior path pads the chunk to
+    // whole lanes with coordinates outside the texture.
+    __m128d coordinates[kChunk + kLanes];
     int32_t shaded[kChunk + kLanes];  // interior pixels' colours, channel c in byte c
     uint8_t* pixels[kChunk];
     bool white[kChunk];
@@ -283,9 +282,7 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
         int32_t n = 0;
         for (; i < end; ++i, x += s.step, pixel += pixelStep, depth += depthStep) {
             if (PassDepth(depth, z)) {
-                _mm_store_sd(&us[n], uv);
-                _mm_storeh_pd(&vs[n], uv);
-                ws[n] = w;
+                coordinates[n] = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
                 pixels[n] = pixel;
                 white[n] = outline && (sectionEdgeRow || x == s.xa || x == s.xb);
                 ++n;
@@ -296,10 +293,10 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
         }
         if (kInterior) {
             uint64_t interior = 0;  // bit k: pixel k took the interior path
-            raster::lanes::Pad(us + n, vs + n, ws + n);
+            for (int32_t j = 0; j < kLanes; ++j) coordinates[n + j] = _mm_set1_pd(-1.0);
             for (int32_t k = 0; k < n; k += kLanes) {
-                const int32_t lanes = InteriorColours<kTone, kDivide>(texture, light, us + k, vs + k,
-                                                                      ws + k, shaded + k);
+                const int32_t lanes =
+                    InteriorColours<kTone>(texture, light, coordinates + k, shaded + k);
                 interior |= static_cast<uint64_t>(lanes) << k;
             }
             // The register held as one word (channel c in byte c) while interior texels come.
@@ -312,7 +309,9 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
                     tri.shadedInBand = true;
                 } else {
                     std::memcpy(colour.channel, &last, sizeof last);
-                    if (ShadeTexel(texture, light, us[k], vs[k], 3, colour)) {
+                    const __m128d uvf = coordinates[k];
+                    if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                                   _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
                         tri.shadedInBand = true;
                     } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
                         NoteProvisional(tri, pixels[k]);
@@ -328,9 +327,9 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
             std::memcpy(colour.channel, &last, sizeof last);
         } else {
             for (int32_t k = 0; k < n; ++k) {
-                const double uf = kDivide ? us[k] / ws[k] : us[k];
-                const double vf = kDivide ? vs[k] / ws[k] : vs[k];
-                if (ShadeTexel(texture, light, uf, vf, channels, colour)) {
+                const __m128d uvf = coordinates[k];
+                if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                               _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), channels, colour)) {
                     tri.shadedInBand = true;
                 } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
                     NoteProvisional(tri, pixels[k]);
