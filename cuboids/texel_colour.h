@@ -152,11 +152,6 @@ constexpr int32_t kCount = 2;
 using Doubles = __m128d;
 #endif
 
-// The kCount int32 lanes 0..kCount-1 of words (lane i into colour[i]).
-inline void StoreWords(int32_t* colour, __m128i words) {
-    std::memcpy(colour, &words, kCount * sizeof(int32_t));
-}
-
 // Channel values 0..2 of a texel corner per lane.
 struct Corner {
     Doubles channel[3];
@@ -285,13 +280,13 @@ inline Doubles Blend(Doubles from, Doubles to, Doubles fraction) {
 
 // The interior path for lanes::kCount pixels at once, whose texel coordinates (u / w, v / w)
 // are the pairs at uv. Returns the mask of the lanes whose texel and its right and lower
-// neighbours lie inside the texture with fractions not negative; colour[lane] of those takes
-// the shaded colour, channel c in byte c. The texture has three bytes per pixel, at least
+// neighbours lie inside the texture with fractions not negative; int32 lane i of colours takes
+// the shaded colour of those (channel c in byte c; by table: the texel, see TableColour). The texture has three bytes per pixel, at least
 // six bytes per row, a row divisor of 1 or 2 and byte offsets that fit in 32 bits; every
 // intermediate stays within 0..255, so the truncations need no test and the light no clamp.
 template <Tone kTone>
 inline int32_t InteriorColours(const Texture& texture, const Light& light, const __m128d* uv,
-                               int32_t* colour) {
+                               __m128i& colours) {
     using namespace lanes;
     Doubles uf, vf;
     SplitPairs(uv, uf, vf);
@@ -300,6 +295,7 @@ inline int32_t InteriorColours(const Texture& texture, const Light& light, const
         And(And(AtLeast(uf, zero), Below(uf, Broadcast(texture.fastU))),
             And(AtLeast(vf, zero), Below(vf, Broadcast(texture.fastV))));
     const int32_t mask = Signs(inside);
+    colours = _mm_setzero_si128();
     if (mask == 0) return 0;
     const __m128i tu = Truncate(uf), tv = Truncate(vf);
     const Doubles fu = uf - ToDoubles(tu), fv = vf - ToDoubles(tv);
@@ -319,19 +315,17 @@ inline int32_t InteriorColours(const Texture& texture, const Light& light, const
                                                     : t - t * p);
         }
     }
-    const __m128i words = _mm_or_si128(
+    colours = _mm_or_si128(
         shaded[0], _mm_or_si128(_mm_slli_epi32(shaded[1], 8), _mm_slli_epi32(shaded[2], 16)));
-    StoreWords(colour, words);
-    if (kTone == Tone::Table) {
-        const uint8_t* table = light.table;
-        for (int32_t lane = 0; lane < kCount; ++lane) {
-            const uint32_t t = static_cast<uint32_t>(colour[lane]);
-            colour[lane] = static_cast<int32_t>(table[t & 0xFF] |
-                                                (uint32_t{table[(t >> 8) & 0xFF]} << 8) |
-                                                (uint32_t{table[(t >> 16) & 0xFF]} << 16));
-        }
-    }
     return mask;
+}
+
+// The colour of a texel value (channel c in byte c) shaded by the triangle's table.
+inline int32_t TableColour(const Light& light, int32_t texel) {
+    const uint32_t t = static_cast<uint32_t>(texel);
+    const uint8_t* table = light.table;
+    return static_cast<int32_t>(table[t & 0xFF] | (uint32_t{table[(t >> 8) & 0xFF]} << 8) |
+                                (uint32_t{table[(t >> 16) & 0xFF]} << 16));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ using raster::FillShadeTable;
 using raster::InteriorColours;
 using raster::Light;
 using raster::ShadeTexel;
+using raster::TableColour;
 using raster::Texture;
 using raster::Tone;
 
@@ -270,11 +271,10 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
     int64_t x = s.firstX;
     ColourRegister colour = tri.colour;
 
-    constexpr int32_t kChunk = 64;  // one bit each in the interior mask
+    constexpr int32_t kChunk = 64;
     // Per drawn pixel the texel coordinates (u / w, v / w); the interior path pads the chunk to
     // whole lanes with coordinates outside the texture.
     __m128d coordinates[kChunk + kLanes];
-    int32_t shaded[kChunk + kLanes];  // interior pixels' colours, channel c in byte c
     uint8_t* pixels[kChunk];
     bool white[kChunk];
     for (int64_t i = 0; i < s.count;) {
@@ -292,37 +292,37 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
             if (kDivide) w += dw;
         }
         if (kInterior) {
-            uint64_t interior = 0;  // bit k: pixel k took the interior path
             for (int32_t j = 0; j < kLanes; ++j) coordinates[n + j] = _mm_set1_pd(-1.0);
-            for (int32_t k = 0; k < n; k += kLanes) {
-                const int32_t lanes =
-                    InteriorColours<kTone>(texture, light, coordinates + k, shaded + k);
-                interior |= static_cast<uint64_t>(lanes) << k;
-            }
             // The register held as one word (channel c in byte c) while interior texels come.
             int32_t last;
             std::memcpy(&last, colour.channel, sizeof last);
-            for (int32_t k = 0; k < n; ++k) {
-                if ((interior >> k) & 1) {
-                    last = shaded[k];
-                    colour.set = true;
-                    tri.shadedInBand = true;
-                } else {
-                    std::memcpy(colour.channel, &last, sizeof last);
-                    const __m128d uvf = coordinates[k];
-                    if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                                   _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
+            for (int32_t k = 0; k < n; k += kLanes) {
+                __m128i colours;
+                const int32_t lanes = InteriorColours<kTone>(texture, light, coordinates + k, colours);
+                const int32_t end = n - k < kLanes ? n : k + kLanes;
+                for (int32_t j = k; j < end; ++j, colours = _mm_srli_si128(colours, 4)) {
+                    if ((lanes >> (j - k)) & 1) {
+                        last = _mm_cvtsi128_si32(colours);
+                        if (kTone == Tone::Table) last = TableColour(light, last);
+                        colour.set = true;
                         tri.shadedInBand = true;
-                    } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
-                        NoteProvisional(tri, pixels[k]);
+                    } else {
+                        std::memcpy(colour.channel, &last, sizeof last);
+                        const __m128d uvf = coordinates[j];
+                        if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                                       _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
+                            tri.shadedInBand = true;
+                        } else if (target.band != nullptr && !tri.shadedInBand && !white[j]) {
+                            NoteProvisional(tri, pixels[j]);
+                        }
+                        std::memcpy(&last, colour.channel, sizeof last);
                     }
-                    std::memcpy(&last, colour.channel, sizeof last);
+                    const int32_t value = white[j] ? 0x00FFFFFF : last;
+                    uint8_t* out = pixels[j];
+                    out[0] = static_cast<uint8_t>(value);
+                    out[1] = static_cast<uint8_t>(value >> 8);
+                    out[2] = static_cast<uint8_t>(value >> 16);
                 }
-                const int32_t value = white[k] ? 0x00FFFFFF : last;
-                uint8_t* out = pixels[k];
-                out[0] = static_cast<uint8_t>(value);
-                out[1] = static_cast<uint8_t>(value >> 8);
-                out[2] = static_cast<uint8_t>(value >> 16);
             }
             std::memcpy(colour.channel, &last, sizeof last);
         } else {
