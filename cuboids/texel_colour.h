@@ -39,6 +39,8 @@ struct Light {
     bool lit;  // L >= 0
     double p;
     double channel[4];
+    __m128d packed[2];  // channels 0, 1 and 2, 3
+    __m128d packedP;    // p in both lanes
     uint8_t table[256]; // Tone::Table: the shaded value of each texel value, all channels
 };
 
@@ -126,8 +128,22 @@ inline bool ShadeTexel(const Texture& texture, const Light& light, double uf, do
     return false;
 }
 
+// Eight bytes at address.
+inline __m128i LoadEightBytes(const uint8_t* address) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(address));
+}
+
+// The light applied to two texel values in double lanes, truncated.
+template <Tone kTone>
+inline __m128i ShadePair(__m128d texel, __m128d light, __m128d p) {
+    if (kTone == Tone::Lit) {
+        return _mm_cvttpd_epi32(_mm_add_pd(texel, _mm_mul_pd(_mm_sub_pd(light, texel), p)));
+    }
+    return _mm_cvttpd_epi32(_mm_sub_pd(texel, _mm_mul_pd(texel, p)));
+}
+
 // Fills light.table for a triangle of tone Lit or Dark whose channels 0 to 2 have the same
-// light value: entry T is the shaded value the interior path gives texel value T.
+// light value: entry T is the value ShadePair gives texel value T.
 inline void FillShadeTable(Light& light, Tone tone) {
     const double c = light.channel[0], p = light.p;
     for (int32_t value = 0; value < 256; ++value) {
@@ -137,196 +153,128 @@ inline void FillShadeTable(Light& light, Tone tone) {
     }
 }
 
-// The interior path colours several pixels side by side, one pixel per lane of a vector of
-// doubles: four lanes in the AVX2 copy, two in the SSE2 copy. Each lane does the plain
-// per-pixel operations in their order, so every lane gives the bits of one pixel coloured
-// alone. The helpers below are the one place where the two widths differ; arithmetic is
-// written with the compiler's vector operators, one IEEE operation per lane each.
-namespace lanes {
-
-#if defined(RASTER_AVX2)
-constexpr int32_t kCount = 4;
-using Doubles = __m256d;
-#else
-constexpr int32_t kCount = 2;
-using Doubles = __m128d;
-#endif
-
-// Channel values 0..2 of a texel corner per lane.
-struct Corner {
-    Doubles channel[3];
-};
-
-#if defined(RASTER_AVX2)
-inline Doubles Broadcast(double value) { return _mm256_set1_pd(value); }
-inline Doubles And(Doubles a, Doubles b) { return _mm256_and_pd(a, b); }
-inline Doubles AtLeast(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
-inline Doubles Below(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
-inline int32_t Signs(Doubles v) { return _mm256_movemask_pd(v); }
-// Truncation toward zero into the int32 lanes 0..kCount-1, and back.
-inline __m128i Truncate(Doubles v) { return _mm256_cvttpd_epi32(v); }
-inline Doubles ToDoubles(__m128i v) { return _mm256_cvtepi32_pd(v); }
-// The lanes' u and v from kCount (u, v) pairs. Each pair is read on its own, as it was
-// stored, so that the reads take the stored values straight from the store queue.
-inline void SplitPairs(const __m128d* pairs, Doubles& u, Doubles& v) {
-    const Doubles first = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairs[0]), pairs[1], 1);
-    const Doubles second = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairs[2]), pairs[3], 1);
-    // Lanes in the order 0, 2, 1, 3 after the unpacking, put back in order.
-    u = _mm256_permute4x64_pd(_mm256_unpacklo_pd(first, second), 0xD8);
-    v = _mm256_permute4x64_pd(_mm256_unpackhi_pd(first, second), 0xD8);
-}
-// Byte `first + c` of each lane's word, as doubles, for channel c.
-inline Corner CornerOf(__m128i words, int8_t first) {
-    Corner corner;
-    for (int8_t c = 0; c < 3; ++c) {
-        const int8_t b = static_cast<int8_t>(first + c);
-        const __m128i pick = _mm_setr_epi8(b, -1, -1, -1, static_cast<int8_t>(b + 4), -1, -1, -1,
-                                           static_cast<int8_t>(b + 8), -1, -1, -1,
-                                           static_cast<int8_t>(b + 12), -1, -1, -1);
-        corner.channel[c] = _mm256_cvtepi32_pd(_mm_shuffle_epi8(words, pick));
-    }
-    return corner;
-}
-
-// The four texel corners of each lane's texel (tu, tv); lanes outside `inside` read texel
-// (0, 0), which exists whenever any lane is inside. The gathers take 32-bit offsets (the form
-// that also holds in 32-bit code, where 64-bit ones are not relied on).
-inline void LoadCorners(const Texture& texture, __m128i tu, __m128i tv, Doubles inside,
-                        Corner corners[4]) {
-    const __m128i row = _mm_srl_epi32(tv, _mm_cvtsi32_si128(texture.rowShift));
-    const __m128i column = _mm_add_epi32(tu, _mm_add_epi32(tu, tu));
-    // The lanes' inside masks, from one of 64 bits per lane to one of 32.
-    const __m128i laneInside = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-        _mm256_castpd_si256(inside), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-    const __m128i offset = _mm_and_si128(
-        _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(static_cast<int32_t>(texture.stride))),
-                      column),
-        laneInside);
-    // p00 and p10 from the upper row, p01 and p11 from the lower one; p11 read as the four
-    // bytes ending with its last channel, so that no read passes that byte.
-    const uint8_t* upper = texture.bits;
-    const uint8_t* lower = texture.bits + texture.stride;
-    const auto gather = [&offset](const uint8_t* base) {
-        return _mm_i32gather_epi32(reinterpret_cast<const int*>(base), offset, 1);
-    };
-    corners[0] = CornerOf(gather(upper), 0);
-    corners[1] = CornerOf(gather(upper + 3), 0);
-    corners[2] = CornerOf(gather(lower), 0);
-    corners[3] = CornerOf(gather(lower + 2), 1);
-}
-#else
-inline Doubles Broadcast(double value) { return _mm_set1_pd(value); }
-inline Doubles And(Doubles a, Doubles b) { return _mm_and_pd(a, b); }
-inline Doubles AtLeast(Doubles a, Doubles b) { return _mm_cmpge_pd(a, b); }
-inline Doubles Below(Doubles a, Doubles b) { return _mm_cmplt_pd(a, b); }
-inline int32_t Signs(Doubles v) { return _mm_movemask_pd(v); }
-inline __m128i Truncate(Doubles v) { return _mm_cvttpd_epi32(v); }
-inline Doubles ToDoubles(__m128i v) { return _mm_cvtepi32_pd(v); }
-inline void SplitPairs(const __m128d* pairs, Doubles& u, Doubles& v) {
-    u = _mm_unpacklo_pd(pairs[0], pairs[1]);
-    v = _mm_unpackhi_pd(pairs[0], pairs[1]);
-}
-// Bytes 0..7 at a (lane 0) and at b (lane 1) as doubles, byte j in pairs[j].
-inline void BytePairs(const uint8_t* a, const uint8_t* b, Doubles pairs[8]) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));  // a0 b0 a1 b1 ... a7 b7
-    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-    const __m128i quads[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
-    for (int32_t j = 0; j < 8; j += 2) {
-        pairs[j] = _mm_cvtepi32_pd(quads[j / 2]);
-        pairs[j + 1] = _mm_cvtepi32_pd(_mm_srli_si128(quads[j / 2], 8));
-    }
-}
-
-// Address of the texel (tu, tv) of a lane inside, else of texel (0, 0), which exists whenever
-// any lane is inside.
-inline const uint8_t* LaneTexel(const Texture& texture, int32_t tu, int32_t tv, bool inside) {
-    if (!inside) return texture.bits;
+// Address of texel (tu, tv) for the interior path, where tv is not negative and the texture's
+// row divisor is 1 or 2.
+inline const uint8_t* InteriorTexelAddress(const Texture& texture, __m128i texel) {
+    const int32_t tu = _mm_cvtsi128_si32(texel);
+    const int32_t tv = _mm_cvtsi128_si32(_mm_srli_si128(texel, 4));
     return texture.bits + static_cast<ptrdiff_t>(tv >> texture.rowShift) * texture.stride +
-           static_cast<ptrdiff_t>(tu) * 3;
+           static_cast<ptrdiff_t>(tu) * texture.bytesPerPixel;
 }
 
-inline void LoadCorners(const Texture& texture, __m128i tu, __m128i tv, Doubles inside,
-                        Corner corners[4]) {
-    const int32_t mask = Signs(inside);
-    const uint8_t* a = LaneTexel(texture, _mm_cvtsi128_si32(tu), _mm_cvtsi128_si32(tv),
-                                 (mask & 1) != 0);
-    const uint8_t* b = LaneTexel(texture, _mm_cvtsi128_si32(_mm_srli_si128(tu, 4)),
-                                 _mm_cvtsi128_si32(_mm_srli_si128(tv, 4)), (mask & 2) != 0);
-    // Upper row: p00 and p10 are bytes 0..5 at the texel (bytes 6 and 7 lie in the row or in
-    // the lower row, which exists). Lower row: p01 and p11 are bytes 2..7 from two bytes before
-    // them, so that no read passes p11's last byte.
-    Doubles upper[8], lower[8];
-    BytePairs(a, b, upper);
-    BytePairs(a + texture.stride - 2, b + texture.stride - 2, lower);
-    for (int32_t c = 0; c < 3; ++c) {
-        corners[0].channel[c] = upper[c];
-        corners[1].channel[c] = upper[3 + c];
-        corners[2].channel[c] = lower[2 + c];
-        corners[3].channel[c] = lower[5 + c];
-    }
-}
-#endif
-
-// trunc(from + (to - from) * fraction) per lane, as doubles.
-inline Doubles Blend(Doubles from, Doubles to, Doubles fraction) {
-    return ToDoubles(Truncate(from + (to - from) * fraction));
+// The shaded colour (channel c in byte c) of a texel whose four neighbours lie inside a texture
+// of three bytes per pixel and at least six bytes per row, and whose fractions (fu, fv) are not
+// negative, all channels at once: every intermediate stays within 0..255, so the truncations
+// need no test and the light no clamp. The texel bytes are turned into doubles once; their
+// differences are whole numbers and exact in double, so every sum and product is the one of
+// the plain per-channel formula.
+// Channels 0..2 (int32 lanes 0..2, each 0..255) shaded by the triangle's table, channel c in
+// byte c.
+inline int32_t TableShade(const Light& light, __m128i texel) {
+    const __m128i words = _mm_packs_epi32(texel, texel);
+    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    const uint8_t* table = light.table;
+    return static_cast<int32_t>(table[bytes & 0xFF] | (uint32_t{table[(bytes >> 8) & 0xFF]} << 8) |
+                                (uint32_t{table[(bytes >> 16) & 0xFF]} << 16));
 }
 
-}  // namespace lanes
-
-// The interior path for lanes::kCount pixels at once, whose texel coordinates (u / w, v / w)
-// are the pairs at uv. Returns the mask of the lanes whose texel and its right and lower
-// neighbours lie inside the texture with fractions not negative; int32 lane i of colours takes
-// the shaded colour of those (channel c in byte c; by table: the texel, see TableColour). The texture has three bytes per pixel, at least
-// six bytes per row, a row divisor of 1 or 2 and byte offsets that fit in 32 bits; every
-// intermediate stays within 0..255, so the truncations need no test and the light no clamp.
+#if defined(RASTER_AVX2)
+// The AVX2 form: channels 0..2 (and a fourth lane that is never written out) side by side in
+// one register of four doubles, the same operations per lane in the same order.
 template <Tone kTone>
-inline int32_t InteriorColours(const Texture& texture, const Light& light, const __m128d* uv,
-                               __m128i& colours) {
-    using namespace lanes;
-    Doubles uf, vf;
-    SplitPairs(uv, uf, vf);
-    const Doubles zero = Broadcast(0.0);
-    const Doubles inside =
-        And(And(AtLeast(uf, zero), Below(uf, Broadcast(texture.fastU))),
-            And(AtLeast(vf, zero), Below(vf, Broadcast(texture.fastV))));
-    const int32_t mask = Signs(inside);
-    colours = _mm_setzero_si128();
-    if (mask == 0) return 0;
-    const __m128i tu = Truncate(uf), tv = Truncate(vf);
-    const Doubles fu = uf - ToDoubles(tu), fv = vf - ToDoubles(tv);
-    Corner corners[4];  // p00, p10, p01, p11
-    LoadCorners(texture, tu, tv, inside, corners);
-    __m128i shaded[3];
-    for (int32_t c = 0; c < 3; ++c) {
-        // a = trunc(p00 + (p10 - p00) * fu), b = trunc(p01 + (p11 - p01) * fu),
-        // T = trunc(a + (b - a) * fv).
-        const Doubles a = Blend(corners[0].channel[c], corners[1].channel[c], fu);
-        const Doubles b = Blend(corners[2].channel[c], corners[3].channel[c], fu);
-        shaded[c] = Truncate(a + (b - a) * fv);
-        if (kTone == Tone::Lit || kTone == Tone::Dark) {
-            const Doubles t = ToDoubles(shaded[c]);
-            const Doubles p = Broadcast(light.p);
-            shaded[c] = Truncate(kTone == Tone::Lit ? t + (Broadcast(light.channel[c]) - t) * p
-                                                    : t - t * p);
+inline int32_t InteriorColour(const Texture& texture, const Light& light, const uint8_t* p,
+                              __m128d fraction) {
+    int32_t word[4];
+    // p00 and p10 from the upper row; p01 and p11 from the lower one, p11 read as the four
+    // bytes ending with its last channel and shifted down, so no read passes that byte.
+    std::memcpy(&word[0], p, 4);
+    std::memcpy(&word[1], p + 3, 4);
+    std::memcpy(&word[2], p + texture.stride, 4);
+    std::memcpy(&word[3], p + texture.stride + 2, 4);
+    const __m256d p00 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word[0])));
+    const __m256d p10 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word[1])));
+    const __m256d p01 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word[2])));
+    const __m256d p11 =
+        _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(_mm_cvtsi32_si128(word[3]), 1)));
+    const __m256d fu = _mm256_broadcastsd_pd(fraction);
+    const __m256d fv = _mm256_broadcastsd_pd(_mm_unpackhi_pd(fraction, fraction));
+    // a = trunc(p00 + (p10 - p00) * fu), b = trunc(p01 + (p11 - p01) * fu) per channel.
+    const __m256d a = _mm256_cvtepi32_pd(
+        _mm256_cvttpd_epi32(_mm256_add_pd(p00, _mm256_mul_pd(_mm256_sub_pd(p10, p00), fu))));
+    const __m256d b = _mm256_cvtepi32_pd(
+        _mm256_cvttpd_epi32(_mm256_add_pd(p01, _mm256_mul_pd(_mm256_sub_pd(p11, p01), fu))));
+    // T = trunc(a + (b - a) * fv).
+    const __m256d t = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), fv));
+    __m128i texel = _mm256_cvttpd_epi32(t);
+    if (kTone == Tone::Table) return TableShade(light, texel);
+    if (kTone != Tone::None) {
+        const __m256d value = _mm256_cvtepi32_pd(texel);
+        const __m256d shadeP = _mm256_set1_pd(light.p);
+        if (kTone == Tone::Lit) {
+            const __m256d toward = _mm256_loadu_pd(light.channel);
+            texel = _mm256_cvttpd_epi32(
+                _mm256_add_pd(value, _mm256_mul_pd(_mm256_sub_pd(toward, value), shadeP)));
+        } else {
+            texel = _mm256_cvttpd_epi32(_mm256_sub_pd(value, _mm256_mul_pd(value, shadeP)));
         }
     }
-    colours = _mm_or_si128(
-        shaded[0], _mm_or_si128(_mm_slli_epi32(shaded[1], 8), _mm_slli_epi32(shaded[2], 16)));
-    return mask;
+    const __m128i words = _mm_packs_epi32(texel, texel);
+    return _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
 }
-
-// The colour of a texel value (channel c in byte c) shaded by the triangle's table.
-inline int32_t TableColour(const Light& light, int32_t texel) {
-    const uint32_t t = static_cast<uint32_t>(texel);
-    const uint8_t* table = light.table;
-    return static_cast<int32_t>(table[t & 0xFF] | (uint32_t{table[(t >> 8) & 0xFF]} << 8) |
-                                (uint32_t{table[(t >> 16) & 0xFF]} << 16));
+#else
+template <Tone kTone>
+inline int32_t InteriorColour(const Texture& texture, const Light& light, const uint8_t* p,
+                              __m128d fraction) {
+    const __m128i zero = _mm_setzero_si128();
+    // Upper row: p00 and p10 are bytes 0..5 at p (bytes 6 and 7 lie in the row or in the lower
+    // row, which exists). Lower row: p01 and p11 are read from two bytes before them, so that
+    // no read passes p11's last byte; the shift drops the two extra bytes.
+    const __m128i upper = _mm_unpacklo_epi8(LoadEightBytes(p), zero);
+    const __m128i lower =
+        _mm_unpacklo_epi8(_mm_srli_si128(LoadEightBytes(p + texture.stride - 2), 2), zero);
+    // Int32 lanes: upperLow = p00 c0 c1 c2, p10 c0; upperHigh = p10 c1 c2, ...; lower alike.
+    const __m128i upperLow = _mm_unpacklo_epi16(upper, zero);
+    const __m128i upperHigh = _mm_unpackhi_epi16(upper, zero);
+    const __m128i lowerLow = _mm_unpacklo_epi16(lower, zero);
+    const __m128i lowerHigh = _mm_unpackhi_epi16(lower, zero);
+    // Per channel c a pair (upper row, lower row): base (p00, p01), right (p10, p11).
+    const __m128i m0 = _mm_unpacklo_epi32(upperLow, lowerLow);    // base c0, base c1
+    const __m128i m1 = _mm_unpackhi_epi32(upperLow, lowerLow);    // base c2, right c0
+    const __m128i m2 = _mm_unpacklo_epi32(upperHigh, lowerHigh);  // right c1, right c2
+    const __m128d base0 = _mm_cvtepi32_pd(m0);
+    const __m128d base1 = _mm_cvtepi32_pd(_mm_srli_si128(m0, 8));
+    const __m128d base2 = _mm_cvtepi32_pd(m1);
+    const __m128d right0 = _mm_cvtepi32_pd(_mm_srli_si128(m1, 8));
+    const __m128d right1 = _mm_cvtepi32_pd(m2);
+    const __m128d right2 = _mm_cvtepi32_pd(_mm_srli_si128(m2, 8));
+    const __m128d fu = _mm_unpacklo_pd(fraction, fraction);
+    const __m128d fv = _mm_unpackhi_pd(fraction, fraction);
+    // (a, b) of channel c: trunc(p00 + (p10 - p00) * fu), trunc(p01 + (p11 - p01) * fu).
+    const __m128i ab0 =
+        _mm_cvttpd_epi32(_mm_add_pd(base0, _mm_mul_pd(_mm_sub_pd(right0, base0), fu)));
+    const __m128i ab1 =
+        _mm_cvttpd_epi32(_mm_add_pd(base1, _mm_mul_pd(_mm_sub_pd(right1, base1), fu)));
+    const __m128i ab2 =
+        _mm_cvttpd_epi32(_mm_add_pd(base2, _mm_mul_pd(_mm_sub_pd(right2, base2), fu)));
+    // T = trunc(a + (b - a) * fv): channels 0 and 1 in one pair, channel 2 in the low lane.
+    const __m128i ab01 = _mm_unpacklo_epi32(ab0, ab1);  // a0, a1, b0, b1
+    const __m128d a01 = _mm_cvtepi32_pd(ab01);
+    const __m128d b01 = _mm_cvtepi32_pd(_mm_srli_si128(ab01, 8));
+    const __m128d a2b2 = _mm_cvtepi32_pd(ab2);
+    const __m128d b2 = _mm_unpackhi_pd(a2b2, a2b2);
+    __m128i t01 = _mm_cvttpd_epi32(_mm_add_pd(a01, _mm_mul_pd(_mm_sub_pd(b01, a01), fv)));
+    __m128i t2 = _mm_cvttpd_epi32(_mm_add_pd(a2b2, _mm_mul_pd(_mm_sub_pd(b2, a2b2), fv)));
+    if (kTone == Tone::Table) return TableShade(light, _mm_unpacklo_epi64(t01, t2));
+    if (kTone != Tone::None) {
+        t01 = ShadePair<kTone>(_mm_cvtepi32_pd(t01), light.packed[0], light.packedP);
+        t2 = ShadePair<kTone>(_mm_cvtepi32_pd(t2), light.packed[1], light.packedP);
+    }
+    // Lanes t0, t1, t2 and one more, packed to bytes; the fourth byte is not written.
+    const __m128i t = _mm_unpacklo_epi64(t01, t2);
+    const __m128i words = _mm_packs_epi32(t, t);
+    return _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
 }
+#endif
 
 }  // namespace
 }  // namespace raster

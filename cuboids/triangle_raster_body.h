@@ -32,10 +32,10 @@ using raster::ChannelsOf;
 using raster::ClampToByte;
 using raster::ColourRegister;
 using raster::FillShadeTable;
-using raster::InteriorColours;
+using raster::InteriorColour;
+using raster::InteriorTexelAddress;
 using raster::Light;
 using raster::ShadeTexel;
-using raster::TableColour;
 using raster::Texture;
 using raster::Tone;
 
@@ -241,18 +241,14 @@ void DrawFlatSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2
     }
 }
 
-// A textured row in chunks of pixels. The first pass walks the pixels in order, tests and
-// writes depth and computes each drawn pixel's texel coordinates; on the interior path the
-// second colours raster::lanes::kCount pixels at a time; the last writes the drawn pixels in
-// order, those off the interior path through the colour register. Splitting one pixel's long chain of work lets the processor overlap the
-// work of many pixels.
+// A textured row in chunks of pixels: the first pass walks the pixels in order, tests and
+// writes depth and computes each drawn pixel's texture coordinates; the second colours the
+// drawn pixels in the same order. Splitting the long chain of one pixel's work lets the
+// processor overlap the work of many pixels.
 template <Fill kFill, Tone kTone, int kChannels>
-inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri, int64_t y,
-                                                            const Edge& e1, const Edge& e2,
-                                                            bool sectionEdgeRow) {
+void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2,
+                      bool sectionEdgeRow) {
     constexpr bool kDivide = kFill == Fill::Texture;
-    constexpr bool kInterior = kChannels == 3 && kTone != Tone::Any;
-    constexpr int32_t kLanes = raster::lanes::kCount;
     const Target& target = tri.target;
     SpanWalk s;
     if (!StartSpan<true, kDivide>(target, y, e1, e2, s)) return;
@@ -260,6 +256,8 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
     const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
     const Texture& texture = tri.texture;
     const Light& light = tri.light;
+    const __m128d fastLimit = _mm_set_pd(texture.fastV, texture.fastU);
+    const __m128d zero = _mm_setzero_pd();
     const __m128d duv = _mm_set_pd(s.dv, s.du);
     __m128d uv = _mm_set_pd(s.v, s.u);
     double z = s.z, w = s.w;
@@ -271,10 +269,9 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
     int64_t x = s.firstX;
     ColourRegister colour = tri.colour;
 
-    constexpr int32_t kChunk = 64;
-    // Per drawn pixel the texel coordinates (u / w, v / w); the interior path pads the chunk to
-    // whole lanes with coordinates outside the texture.
-    __m128d coordinates[kChunk + kLanes];
+    constexpr int kChunk = 64;
+    __m128d coordinates[kChunk];       // (fu, fv) for the interior path, else (uf, vf)
+    const uint8_t* texels[kChunk];     // texel of the interior path, else null
     uint8_t* pixels[kChunk];
     bool white[kChunk];
     for (int64_t i = 0; i < s.count;) {
@@ -282,7 +279,17 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
         int32_t n = 0;
         for (; i < end; ++i, x += s.step, pixel += pixelStep, depth += depthStep) {
             if (PassDepth(depth, z)) {
-                coordinates[n] = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
+                const __m128d uvf = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
+                const __m128d inside =
+                    _mm_and_pd(_mm_cmpge_pd(uvf, zero), _mm_cmplt_pd(uvf, fastLimit));
+                if (kTone != Tone::Any && _mm_movemask_pd(inside) == 3) {
+                    const __m128i texel = _mm_cvttpd_epi32(uvf);
+                    coordinates[n] = _mm_sub_pd(uvf, _mm_cvtepi32_pd(texel));
+                    texels[n] = InteriorTexelAddress(texture, texel);
+                } else {
+                    coordinates[n] = uvf;
+                    texels[n] = nullptr;
+                }
                 pixels[n] = pixel;
                 white[n] = outline && (sectionEdgeRow || x == s.xa || x == s.xb);
                 ++n;
@@ -291,38 +298,31 @@ inline __attribute__((always_inline)) void DrawTexturedSpan(TriangleRaster& tri,
             uv = _mm_add_pd(uv, duv);
             if (kDivide) w += dw;
         }
-        if (kInterior) {
-            for (int32_t j = 0; j < kLanes; ++j) coordinates[n + j] = _mm_set1_pd(-1.0);
+        if (kChannels == 3 && kTone != Tone::Any) {
             // The register held as one word (channel c in byte c) while interior texels come.
             int32_t last;
             std::memcpy(&last, colour.channel, sizeof last);
-            for (int32_t k = 0; k < n; k += kLanes) {
-                __m128i colours;
-                const int32_t lanes = InteriorColours<kTone>(texture, light, coordinates + k, colours);
-                const int32_t end = n - k < kLanes ? n : k + kLanes;
-                for (int32_t j = k; j < end; ++j, colours = _mm_srli_si128(colours, 4)) {
-                    if ((lanes >> (j - k)) & 1) {
-                        last = _mm_cvtsi128_si32(colours);
-                        if (kTone == Tone::Table) last = TableColour(light, last);
-                        colour.set = true;
+            for (int32_t k = 0; k < n; ++k) {
+                if (texels[k] != nullptr) {
+                    last = InteriorColour<kTone>(texture, light, texels[k], coordinates[k]);
+                    colour.set = true;
+                    tri.shadedInBand = true;
+                } else {
+                    std::memcpy(colour.channel, &last, sizeof last);
+                    const __m128d uvf = coordinates[k];
+                    if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
+                                   _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
                         tri.shadedInBand = true;
-                    } else {
-                        std::memcpy(colour.channel, &last, sizeof last);
-                        const __m128d uvf = coordinates[j];
-                        if (ShadeTexel(texture, light, _mm_cvtsd_f64(uvf),
-                                       _mm_cvtsd_f64(_mm_unpackhi_pd(uvf, uvf)), 3, colour)) {
-                            tri.shadedInBand = true;
-                        } else if (target.band != nullptr && !tri.shadedInBand && !white[j]) {
-                            NoteProvisional(tri, pixels[j]);
-                        }
-                        std::memcpy(&last, colour.channel, sizeof last);
+                    } else if (target.band != nullptr && !tri.shadedInBand && !white[k]) {
+                        NoteProvisional(tri, pixels[k]);
                     }
-                    const int32_t value = white[j] ? 0x00FFFFFF : last;
-                    uint8_t* out = pixels[j];
-                    out[0] = static_cast<uint8_t>(value);
-                    out[1] = static_cast<uint8_t>(value >> 8);
-                    out[2] = static_cast<uint8_t>(value >> 16);
+                    std::memcpy(&last, colour.channel, sizeof last);
                 }
+                const int32_t value = white[k] ? 0x00FFFFFF : last;
+                uint8_t* out = pixels[k];
+                out[0] = static_cast<uint8_t>(value);
+                out[1] = static_cast<uint8_t>(value >> 8);
+                out[2] = static_cast<uint8_t>(value >> 16);
             }
             std::memcpy(colour.channel, &last, sizeof last);
         } else {
@@ -499,6 +499,9 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
     tri.light.p = shading;
     tri.light.lit = lightCosine >= 0.0f;
     ChannelsOf(scene->lightColour, tri.light.channel);
+    tri.light.packed[0] = _mm_set_pd(tri.light.channel[1], tri.light.channel[0]);
+    tri.light.packed[1] = _mm_set_pd(tri.light.channel[3], tri.light.channel[2]);
+    tri.light.packedP = _mm_set1_pd(tri.light.p);
     Tone tone = Tone::Any;
     if (shading == 0.0f) {
         tone = Tone::None;
@@ -526,12 +529,9 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         t.fastU = static_cast<double>(t.width) - 1.0;
         t.fastV = static_cast<double>(t.height) - t.rowDivisor;
         // The interior path reads three channels of three-byte texels, at least two texels a
-        // row, with a shift for the row divisor, at byte offsets from the first texel that fit
-        // in 32 bits.
-        const int64_t extent = static_cast<int64_t>(t.stride) * (t.height / t.rowDivisor + 2) +
-                               static_cast<int64_t>(t.width) * 3;
+        // row, with a shift for the row divisor.
         if (t.rowShift < 0 || target->bytesPerPixel != 3 || t.bytesPerPixel != 3 ||
-            t.stride < 6 || extent > INT32_MAX) {
+            t.stride < 6) {
             tone = Tone::Any;
         }
     }
