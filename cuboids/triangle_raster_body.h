@@ -156,13 +156,21 @@ struct SpanWalk {
     float* depth;            // depth entry at firstX, or null
 };
 
+// TruncToInt32 of an edge's column: one conversion, and the saturating form only where the
+// conversion reports an overflow or not a number (its answer INT32_MIN, which also stands for
+// the true column -2^31, where both agree).
+inline int32_t TruncColumn(float x) {
+    const int32_t column = _mm_cvttss_si32(_mm_set_ss(x));
+    return column != INT32_MIN ? column : TruncToInt32(x);
+}
+
 // Sets up the walk of row y between the edges; false when no pixel of it lies in the target.
 // Inlined into the span so that its results stay in registers instead of passing through
 // memory (wide reads of narrower stores stall).
 template <bool kTextured, bool kDivide>
 inline __attribute__((always_inline)) bool StartSpan(const Target& target, int64_t y, const Edge& e1, const Edge& e2, SpanWalk& s) {
-    s.xa = TruncToInt32(e1.x);
-    s.xb = TruncToInt32(e2.x);
+    s.xa = TruncColumn(e1.x);
+    s.xb = TruncColumn(e2.x);
     const int32_t xa = s.xa, xb = s.xb;
     s.step = xa < xb ? 1 : -1;
     const int64_t length = xa == xb ? 1 : (s.step > 0 ? int64_t{xb} - xa : int64_t{xa} - xb);

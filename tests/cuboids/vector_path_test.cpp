@@ -10,14 +10,13 @@
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/triangle_rasterizer.h"
 #include "common/test_frames.h"
+#include "literal_pipeline.h"
 #include "random_cases.h"
 
 namespace {
 
 using cuboids_test::Dice;
 using test_frames::FrameSet;
-
-
 
 // The output bytes (with guards) of one frame drawn on the given path, and its result.
 std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int32_t halfHeight,
@@ -99,6 +98,121 @@ TEST(VectorPathTest, RandomTrianglesMatchWithTheirDepthAndNormal) {
         ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangleSse2),
                                               cuboids_test::DrawCase(c, DrawTriangleAvx2)))
             << "triangle " << n;
+    }
+}
+
+// A small texture and target of given formats and a triangle on them: the cases of the interior
+// path's edges, drawn by each copy of the rasterizer and by the literal reading.
+struct FormatCase {
+    int32_t targetBytes, textureBytes;  // bytes per pixel
+    int32_t targetDivisor, textureDivisor;
+};
+
+struct SmallScene {
+    static constexpr int32_t kWidth = 64, kRows = 40;              // 2560 pixels: shade tables pay
+    static constexpr int32_t kTextureWidth = 9, kTextureRows = 7;  // crossed by most triangles
+    FormatCase format;
+    std::vector<uint8_t> texels;  // exactly the stored rows the texture addresses, no padding
+    ImageView texture;
+    std::vector<uint8_t> pixels;
+    std::vector<float> depth;
+    bool withDepth;
+    SceneParams scene;
+    Triangle triangle;
+};
+
+SmallScene MakeSmallScene(Dice& dice, const FormatCase& format, Vector3 light, uint32_t colour,
+                          float impact, int32_t size) {
+    SmallScene c;
+    c.format = format;
+    const int32_t textureStride = SmallScene::kTextureWidth * format.textureBytes;
+    const int32_t textureStored = (SmallScene::kTextureRows - 1) / format.textureDivisor + 1;
+    c.texels.resize(static_cast<size_t>(textureStride) * textureStored);
+    for (uint8_t& t : c.texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    c.texture = ImageView{c.texels.data(), format.textureBytes, textureStride,
+                          SmallScene::kTextureWidth, SmallScene::kTextureRows, format.textureDivisor};
+    const int32_t stored = SmallScene::kRows / format.targetDivisor;
+    c.pixels.assign(static_cast<size_t>(SmallScene::kWidth) * format.targetBytes * stored, 0x11);
+    c.depth.resize(static_cast<size_t>(SmallScene::kWidth) * stored);
+    for (float& d : c.depth) d = dice.Uniform(-30.0f, 60.0f);
+    c.withDepth = dice.Integer(0, 2) != 0;
+    const int32_t eye = dice.Integer(40, 200);
+    c.scene = SceneParams{light, colour, static_cast<uint32_t>(eye), nullptr, dice.Integer(0, 3),
+                          nullptr};
+    // size 1..9: a triangle that fits a square of that many pixels (spans of 1 to 9 pixels);
+    // 0: one over the whole target (long spans, shade tables).
+    const float reach = size == 0 ? 50.0f : 0.5f * static_cast<float>(size);
+    const float cx = size == 0 ? 32.0f : dice.Uniform(-2.0f, SmallScene::kWidth + 2.0f);
+    const float cy = size == 0 ? 20.0f : dice.Uniform(-2.0f, SmallScene::kRows + 2.0f);
+    const bool flat = dice.Integer(0, 2) == 0;  // every z 0: the perspective factor is 1
+    Triangle& t = c.triangle;
+    t = Triangle{};
+    for (Vertex& v : t.vertex) {
+        v.x = cx + dice.Uniform(-reach, reach);
+        v.y = cy + dice.Uniform(-reach, reach);
+        v.z = flat ? 0.0f : dice.Uniform(-20.0f, 20.0f);
+        v.u = dice.Uniform(-2.0f, SmallScene::kTextureWidth + 2.0f);
+        v.v = dice.Uniform(-2.0f, SmallScene::kTextureRows + 2.0f);
+    }
+    t.impact = impact;
+    t.gloss = 1;
+    t.texture = &c.texture;
+    return c;
+}
+
+template <class Draw>
+cuboids_test::DrawnTriangle DrawSmallScene(const SmallScene& c, Draw draw) {
+    cuboids_test::DrawnTriangle drawn{0, c.pixels, c.depth, {}};
+    ImageView target{drawn.pixels.data(), c.format.targetBytes,
+                     SmallScene::kWidth * c.format.targetBytes, SmallScene::kWidth,
+                     SmallScene::kRows, c.format.targetDivisor};
+    SceneParams scene = c.scene;
+    scene.depth = c.withDepth ? drawn.depth.data() : nullptr;
+    Triangle triangle = c.triangle;
+    drawn.result = draw(&target, &scene, &triangle);
+    drawn.normal = triangle.normal;
+    return drawn;
+}
+
+// Every light (none, toward the light, toward black, by table, clamped), every format and row
+// divisor, triangles from one to nine pixels wide and over the whole target, crossing the
+// texture's borders so that spans mix interior and border texels and start outside it before
+// any texel is shaded: each copy draws what the literal reading draws.
+TEST(VectorPathTest, ShortSpansAndBorderTexelsMatchTheLiteralReading) {
+    struct Copy {
+        const char* name;
+        int32_t (*draw)(ImageView*, const SceneParams*, Triangle*);
+    };
+    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
+    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
+    const FormatCase formats[] = {{3, 3, 1, 1}, {3, 3, 2, 1}, {3, 3, 1, 2}, {3, 3, 2, 2},
+                                  {3, 4, 1, 1}, {4, 4, 2, 1}, {4, 4, 1, 2}};
+    // Impact 0 leaves the texel; 0.6 moves it toward the light or black (by table over the
+    // whole target where the light is grey or the face dark); 3 needs the clamped form.
+    const float impacts[] = {0.0f, 0.6f, 3.0f};
+    const uint32_t colours[] = {0x808080, 0x3070B0};
+    Dice dice(424242u);
+    int32_t n = 0;
+    for (const FormatCase& format : formats) {
+        for (float impact : impacts) {
+            for (uint32_t colour : colours) {
+                for (float toward : {1.0f, -1.0f}) {
+                    for (int32_t size = 0; size <= 9 * 4; ++size, ++n) {
+                        const SmallScene c = MakeSmallScene(
+                            dice, format, Vector3{0.3f, -0.2f, toward}, colour, impact, size % 10);
+                        const cuboids_test::DrawnTriangle expected =
+                            DrawSmallScene(c, literal::DrawTriangle);
+                        for (const Copy& copy : copies) {
+                            ASSERT_TRUE(cuboids_test::SameDrawing(DrawSmallScene(c, copy.draw), expected))
+                                << copy.name << " case " << n << " size " << size % 10 << " format "
+                                << format.targetBytes << "/" << format.textureBytes << " divisors "
+                                << format.targetDivisor << "/" << format.textureDivisor
+                                << " impact " << impact;
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
