@@ -21,22 +21,11 @@
 #include "scene_params.h"
 #include "triangle_rasterizer.h"
 
-// GCC switches the target for the rest of the file; clang gives every function declared in
-// the region the target attribute.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "core/avx2_target_begin.h"
 #define RASTER_AVX2 1
 #include "triangle_raster_body.h"
 
 int32_t DrawTriangleAvx2(ImageView* target, const SceneParams* scene, Triangle* triangle) {
     return DrawTriangleOnThisPath(target, scene, triangle);
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "core/avx2_target_end.h"

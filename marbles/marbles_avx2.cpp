@@ -15,20 +15,9 @@
 #include "byte_blend.h"
 #include "marbles_vector_code.h"
 
-// GCC switches the target for the rest of the file; clang gives every function declared in
-// the region the target attribute.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "core/avx2_target_begin.h"
 #define MARBLES_AVX2 1
 #include "marbles_vector_body.h"
 
 extern const MarblesVectorCode kMarblesAvx2Code = kThisPathCode;
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "core/avx2_target_end.h"
