@@ -131,6 +131,7 @@ struct TriangleRaster {
     Light light;
     ColourRegister colour;
     bool shadedInBand;  // a texel inside the texture has been shaded in the rows drawn
+    RowCull cull;       // rows of a few pixels that all fail the depth test are passed over
 };
 
 // A drawn pixel whose texel lay outside the texture before any texel of its triangle was
@@ -354,7 +355,10 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
         }
         for (int64_t y = firstRow; y <= lastRow; ++y) {
             const bool edgeRow = y == section.first || y == section.last;
-            if (kFill == Fill::Flat) {
+            if (RowCullSkips(tri.cull, y, section.e1.x, section.e2.x, section.e1.z,
+                             section.e2.z)) {
+                // A closed row draws nothing: only its edges step on.
+            } else if (kFill == Fill::Flat) {
                 DrawFlatSpan<kChannels>(tri, y, section.e1, section.e2, edgeRow);
             } else {
                 DrawTexturedSpan<kFill, kTone, kChannels>(tri, y, section.e1, section.e2, edgeRow);
@@ -626,6 +630,8 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
     tri.shadedInBand = false;
     const OpenRows open = FindOpenRows(tri.target, p);
     if (open.count == 0) return 1;
+    tri.cull = {{tri.target.depth, target->width, tri.target.depthFirstRow}, target->rowDivisor,
+                tri.target.depth != nullptr};
 
     // A triangle over many pixels of one light value shades by table.
     if ((tone == Tone::Lit || tone == Tone::Dark) &&
