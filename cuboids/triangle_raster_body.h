@@ -473,6 +473,22 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
         ++open.count;
     };
     int64_t k = first / divisor;
+    if (columns <= kRowCullPixels) {
+        // A narrow triangle tests each row again as it is walked, against the row's own nearest
+        // depth: one run from the first open row to the last is enough.
+        if (columns == target.width) {
+            k += ClosedRowsFrom(depth, k, lastStored - k + 1, limit);
+        } else {
+            while (k <= lastStored && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
+        }
+        if (k > lastStored) return open;
+        int64_t end = lastStored;
+        while (end > k && DepthRowClosed(depth, end, firstColumn, lastColumn, limit)) --end;
+        runStart = k;
+        runEnd = end;
+        keepRun();
+        return open;
+    }
     for (; k <= lastStored; ++k) {
         if (columns == target.width) {
             // Whole rows, back to back: closed ones are passed over several entries at a time.
