@@ -180,17 +180,28 @@ TEST(LiteralEquivalenceTest, RandomTriangles) {
     }
 }
 
-// Single triangles over depth buffers with stretches of rows at about the triangle's nearest
-// depth (from far nearer to just more than 0.01 beyond it, where its nearest pixels may pass)
-// between stretches of random depths, so that a triangle is walked in several runs: pixels,
-// depth entries and the colours repeated for texels outside the texture must match.
-TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
-    Dice dice(1717u);
+// Draws 5000 random triangles both ways, each over depth entries laid by layDepth(dice, case):
+// pixels, depth entries and the colours repeated for texels outside the texture must match.
+template <class LayDepth>
+void ExpectSameDrawingsOverDepth(uint32_t seed, LayDepth layDepth) {
+    Dice dice(seed);
     const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
-    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
     for (int32_t n = 0; n < 5000; ++n) {
         cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
         c.withDepth = true;
+        layDepth(dice, c);
+        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
+                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
+            << "triangle " << n;
+    }
+}
+
+// Single triangles over depth buffers with stretches of rows at about the triangle's nearest
+// depth (from far nearer to just more than 0.01 beyond it, where its nearest pixels may pass)
+// between stretches of random depths, so that a triangle is walked in several runs.
+TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
+    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
+    ExpectSameDrawingsOverDepth(1717u, [](Dice& dice, cuboids_test::TriangleCase& c) {
         const int32_t rows = static_cast<int32_t>(c.depth.size()) / kWidth;
         float nearest = c.triangle.vertex[0].z;
         for (const Vertex& v : c.triangle.vertex) nearest = std::min(nearest, v.z);
@@ -206,13 +217,8 @@ TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
             }
             row += stretch;
         }
-        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
-                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
-            << "triangle " << n;
-    }
+    });
 }
-
-}  // namespace
 
 // Triangles a few pixels wide over depth entries that differ row by row, from nearer than the
 // triangle's nearest depth to just beyond its farthest: along a sloping triangle some rows lie
@@ -220,12 +226,8 @@ TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
 // pixels fail the depth test are passed over before their span is set up; what is drawn must
 // not change.
 TEST(LiteralEquivalenceTest, NarrowTrianglesOverRowsOfChangingDepth) {
-    Dice dice(2024u);
-    const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
     constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
-    for (int32_t n = 0; n < 5000; ++n) {
-        cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
-        c.withDepth = true;
+    ExpectSameDrawingsOverDepth(2024u, [](Dice& dice, cuboids_test::TriangleCase& c) {
         Vertex* v = c.triangle.vertex;
         const float left = std::min({v[0].x, v[1].x, v[2].x});
         const float right = std::max({v[0].x, v[1].x, v[2].x});
@@ -244,8 +246,7 @@ TEST(LiteralEquivalenceTest, NarrowTrianglesOverRowsOfChangingDepth) {
             std::fill_n(entries, kWidth, depth);
             if (dice.Integer(0, 3) == 0) entries[dice.Integer(0, kWidth - 1)] = farthest + 1.0f;
         }
-        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
-                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
-            << "triangle " << n;
-    }
+    });
 }
+
+}  // namespace
