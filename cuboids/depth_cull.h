@@ -6,7 +6,11 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
+
+#include "core/numeric.h"
 
 // The depth entries of the rows being drawn (the whole target, or a band of it).
 struct DepthRows {
@@ -14,6 +18,17 @@ struct DepthRows {
     int32_t width;              // entries per stored row
     int32_t firstStoredRow;     // stored row of the buffer's first row
 };
+
+// The depth test of one walked row, made before its span is set up: a row whose few pixels all
+// fail it is passed over. Used for rows of at most kRowCullPixels pixels, where reading their
+// entries costs less than setting up the span.
+struct RowCull {
+    DepthRows depth;
+    int32_t rowDivisor;  // render rows per stored row
+    bool active;         // false: every row is walked (no depth buffer)
+};
+
+constexpr int64_t kRowCullPixels = 8;
 
 // The most the interpolated values of a walk over `rows` rows (or columns) can stray from the
 // exact ones, for values of magnitude up to `magnitude`: twice half a unit in the last place
@@ -52,4 +67,26 @@ inline int64_t ClosedRowsFrom(const DepthRows& depth, int64_t storedRow, int64_t
     }
     while (i < count && entries[i] <= limit) ++i;
     return i / depth.width;
+}
+
+// True when no pixel of render row y between the edges at x1 (depth z1) and x2 (depth z2)
+// can pass the depth test. The span visits the columns trunc(x1) to trunc(x2) inside the row,
+// with depths z1 + i * dz for the float dz = (z2 - z1) / n and i up to n: they stray below
+// min(z1, z2) by at most the rounding of dz (2^-24 of |z2 - z1|) and of the running sum in
+// double (under 2^-21 of the magnitude for any length), both inside the slack taken.
+inline bool RowCullSkips(const RowCull& cull, int64_t y, float x1, float x2, float z1, float z2) {
+    if (!cull.active) return false;
+    int64_t first = TruncToInt32(x1), last = TruncToInt32(x2);
+    if (first > last) std::swap(first, last);
+    first = first < 0 ? 0 : first;
+    last = last >= cull.depth.width ? cull.depth.width - 1 : last;
+    if (first > last) return true;  // no pixel inside the row
+    if (last - first >= kRowCullPixels) return false;
+    // Far beyond any drawn depth the steps could overflow to infinities: those rows are walked.
+    if (!(std::fabs(z1) < 1e30f && std::fabs(z2) < 1e30f)) return false;
+    const double zLow = z1 < z2 ? z1 : z2;
+    const double slack = (std::fabs(static_cast<double>(z1)) + std::fabs(static_cast<double>(z2))) * 4e-6;
+    const double limit = zLow - slack + 0.01;
+    const int64_t storedRow = cull.rowDivisor == 1 ? y : y / cull.rowDivisor;
+    return DepthRowClosed(cull.depth, storedRow, first, last, limit);
 }

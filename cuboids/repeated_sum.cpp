@@ -1,15 +1,27 @@
 #include "repeated_sum.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
-// A power of two that divides every float of value's magnitude (its last mantissa bit, or
-// less for subnormals).
-double LowestBit(float value) {
-    int exponent = 0;
-    std::frexp(value, &exponent);
-    return std::ldexp(1.0, exponent - 24);
+// The exponent of a power of two that divides every float of value's magnitude: its last
+// mantissa bit, read from the float's exponent field (subnormals share the smallest one).
+int32_t LowestBitExponent(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int32_t field = static_cast<int32_t>((bits >> 23) & 0xFF);
+    return (field == 0 ? 1 : field) - 150;
+}
+
+// 2^exponent for an exponent in the range of normal doubles.
+double PowerOfTwo(int32_t exponent) {
+    const uint64_t bits = static_cast<uint64_t>(exponent + 1023) << 52;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 // True when start + j * step is a double for every j from 0 to count. Every such sum is a whole
@@ -18,11 +30,11 @@ double LowestBit(float value) {
 bool IsExactProgression(float start, float step, int64_t count) {
     if (!std::isfinite(start) || !std::isfinite(step)) return false;
     if (step == 0.0f) return true;
-    double unit = LowestBit(step);
-    if (start != 0.0f) unit = std::fmin(unit, LowestBit(start));
+    int32_t unit = LowestBitExponent(step);
+    if (start != 0.0f) unit = std::min(unit, LowestBitExponent(start));
     const double reach = std::fabs(static_cast<double>(start)) +
                          std::fabs(static_cast<double>(step)) * static_cast<double>(count);
-    return reach < std::ldexp(unit, 52);
+    return reach < PowerOfTwo(unit + 52);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct Edge {
 struct Section {
     int64_t first, last;  // rows, both included
     Edge e1, e2;
+    int64_t at;           // the row the edges stand at: first until the section is walked
 };
 
 // What a pixel's colour comes from: the flat colour, a texture, or a texture on a triangle
@@ -131,6 +132,7 @@ struct TriangleRaster {
     Light light;
     ColourRegister colour;
     bool shadedInBand;  // a texel inside the texture has been shaded in the rows drawn
+    RowCull cull;       // rows of a few pixels that all fail the depth test are passed over
 };
 
 // A drawn pixel whose texel lay outside the texture before any texel of its triangle was
@@ -352,17 +354,23 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
         const int64_t lastRow = section.last > bandLast ? bandLast : section.last;
         if (firstRow > lastRow) continue;
         // To the target's first row as the whole target's walk goes there, then row by row
-        // through the rows above the band.
+        // through the rows above the band (or from the row an earlier run of rows ended at).
         const int64_t targetRow = section.first < 0 ? 0 : section.first;
-        AdvanceEdge(section.e1, targetRow - section.first);
-        AdvanceEdge(section.e2, targetRow - section.first);
-        for (int64_t y = targetRow; y < firstRow; ++y) {
+        if (section.at < targetRow) {
+            AdvanceEdge(section.e1, targetRow - section.first);
+            AdvanceEdge(section.e2, targetRow - section.first);
+            section.at = targetRow;
+        }
+        for (int64_t y = section.at; y < firstRow; ++y) {
             StepEdge(section.e1);
             StepEdge(section.e2);
         }
         for (int64_t y = firstRow; y <= lastRow; ++y) {
             const bool edgeRow = y == section.first || y == section.last;
-            if (kFill == Fill::Flat) {
+            if (RowCullSkips(tri.cull, y, section.e1.x, section.e2.x, section.e1.z,
+                             section.e2.z)) {
+                // A closed row draws nothing: only its edges step on.
+            } else if (kFill == Fill::Flat) {
                 DrawFlatSpan<kChannels>(tri, y, section.e1, section.e2, edgeRow);
             } else {
                 DrawTexturedSpan<kFill, kTone, kChannels>(tri, y, section.e1, section.e2, edgeRow);
@@ -370,6 +378,7 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
             StepEdge(section.e1);
             StepEdge(section.e2);
         }
+        section.at = lastRow + 1;
     }
 }
 
@@ -404,8 +413,9 @@ bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
 constexpr double kOpenRowsEntriesPerRow = 16.0;
 constexpr double kOpenRowsEntriesPerPixel = 2.0;
 
-// Runs of open rows a triangle is walked in (each run walks its edges again from the
-// triangle's top, row by row), and the fewest closed rows worth a run of their own.
+// Runs of open rows a triangle is walked in (the edges still step through the closed rows
+// between runs, but no span is set up there), and the fewest closed rows worth a run of
+// their own.
 constexpr int32_t kMaxOpenRuns = 8;
 constexpr int64_t kFewestSkippedRows = 16;
 
@@ -471,6 +481,22 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
         ++open.count;
     };
     int64_t k = first / divisor;
+    if (columns <= kRowCullPixels) {
+        // A narrow triangle tests each row again as it is walked, against the row's own nearest
+        // depth: one run from the first open row to the last is enough.
+        if (columns == target.width) {
+            k += ClosedRowsFrom(depth, k, lastStored - k + 1, limit);
+        } else {
+            while (k <= lastStored && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
+        }
+        if (k > lastStored) return open;
+        int64_t end = lastStored;
+        while (end > k && DepthRowClosed(depth, end, firstColumn, lastColumn, limit)) --end;
+        runStart = k;
+        runEnd = end;
+        keepRun();
+        return open;
+    }
     for (; k <= lastStored; ++k) {
         if (columns == target.width) {
             // Whole rows, back to back: closed ones are passed over several entries at a time.
@@ -595,9 +621,9 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
     Section sections[2];
     int32_t sectionCount = 1;
     if (rm == rt) {
-        sections[0] = {rt, rb, MakeEdge(top, bottom, rb - rt), MakeEdge(middle, bottom, rb - rt)};
+        sections[0] = {rt, rb, MakeEdge(top, bottom, rb - rt), MakeEdge(middle, bottom, rb - rt), rt};
     } else if (rb == rm) {
-        sections[0] = {rt, rb, MakeEdge(top, middle, rb - rt), MakeEdge(top, bottom, rb - rt)};
+        sections[0] = {rt, rb, MakeEdge(top, middle, rb - rt), MakeEdge(top, bottom, rb - rt), rt};
     } else {
         const double t = static_cast<double>(rm - rt) / static_cast<double>(rb - rt);
         Vertex split = top;
@@ -606,8 +632,9 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         split.u = static_cast<float>(top.u + (static_cast<double>(bottom.u) - top.u) * t);
         split.v = static_cast<float>(top.v + (static_cast<double>(bottom.v) - top.v) * t);
         split.w = static_cast<float>(top.w + (static_cast<double>(bottom.w) - top.w) * t);
-        sections[0] = {rt, rm, MakeEdge(top, middle, rm - rt), MakeEdge(top, split, rm - rt)};
-        sections[1] = {rm, rb, MakeEdge(middle, bottom, rb - rm), MakeEdge(split, bottom, rb - rm)};
+        sections[0] = {rt, rm, MakeEdge(top, middle, rm - rt), MakeEdge(top, split, rm - rt), rt};
+        sections[1] = {rm, rb, MakeEdge(middle, bottom, rb - rm), MakeEdge(split, bottom, rb - rm),
+                       rm};
         sectionCount = 2;
     }
 
@@ -634,6 +661,8 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
     tri.shadedInBand = false;
     const OpenRows open = FindOpenRows(tri.target, p);
     if (open.count == 0) return 1;
+    tri.cull = {{tri.target.depth, target->width, tri.target.depthFirstRow}, target->rowDivisor,
+                tri.target.depth != nullptr};
 
     // A triangle over many pixels of one light value shades by table.
     if ((tone == Tone::Lit || tone == Tone::Dark) &&
@@ -644,23 +673,21 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         tone = Tone::Table;
     }
 
+    // The runs go down the rows in order, each walking the edges on from where the last ended.
     for (int32_t run = 0; run < open.count; ++run) {
-        // Each run walks the edges from the triangle's top again.
-        Section walked[2];
-        for (int32_t k = 0; k < sectionCount; ++k) walked[k] = sections[k];
         tri.target.firstRow = open.first[run];
         tri.target.lastRow = open.last[run];
         if (texture == nullptr) {
             if (target->bytesPerPixel == 3) {
-                DrawSections<Fill::Flat, Tone::Any, 3>(tri, walked, sectionCount);
+                DrawSections<Fill::Flat, Tone::Any, 3>(tri, sections, sectionCount);
             } else {
-                DrawSections<Fill::Flat, Tone::Any, 0>(tri, walked, sectionCount);
+                DrawSections<Fill::Flat, Tone::Any, 0>(tri, sections, sectionCount);
             }
         } else if (top.w == 1.0f && middle.w == 1.0f && bottom.w == 1.0f) {
             // Every edge and span increment of w is 0, so w stays exactly 1 and u / w is u.
-            DrawTexturedSections<Fill::TextureUnitW>(tri, tone, walked, sectionCount);
+            DrawTexturedSections<Fill::TextureUnitW>(tri, tone, sections, sectionCount);
         } else {
-            DrawTexturedSections<Fill::Texture>(tri, tone, walked, sectionCount);
+            DrawTexturedSections<Fill::Texture>(tri, tone, sections, sectionCount);
         }
     }
     // What the band hands on to the band below: the register, if a pixel was drawn.

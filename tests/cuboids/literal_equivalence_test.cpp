@@ -180,17 +180,28 @@ TEST(LiteralEquivalenceTest, RandomTriangles) {
     }
 }
 
-// Single triangles over depth buffers with stretches of rows at about the triangle's nearest
-// depth (from far nearer to just more than 0.01 beyond it, where its nearest pixels may pass)
-// between stretches of random depths, so that a triangle is walked in several runs: pixels,
-// depth entries and the colours repeated for texels outside the texture must match.
-TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
-    Dice dice(1717u);
+// Draws 5000 random triangles both ways, each over depth entries laid by layDepth(dice, case):
+// pixels, depth entries and the colours repeated for texels outside the texture must match.
+template <class LayDepth>
+void ExpectSameDrawingsOverDepth(uint32_t seed, LayDepth layDepth) {
+    Dice dice(seed);
     const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
-    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
     for (int32_t n = 0; n < 5000; ++n) {
         cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
         c.withDepth = true;
+        layDepth(dice, c);
+        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
+                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
+            << "triangle " << n;
+    }
+}
+
+// Single triangles over depth buffers with stretches of rows at about the triangle's nearest
+// depth (from far nearer to just more than 0.01 beyond it, where its nearest pixels may pass)
+// between stretches of random depths, so that a triangle is walked in several runs.
+TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
+    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
+    ExpectSameDrawingsOverDepth(1717u, [](Dice& dice, cuboids_test::TriangleCase& c) {
         const int32_t rows = static_cast<int32_t>(c.depth.size()) / kWidth;
         float nearest = c.triangle.vertex[0].z;
         for (const Vertex& v : c.triangle.vertex) nearest = std::min(nearest, v.z);
@@ -206,10 +217,36 @@ TEST(LiteralEquivalenceTest, RandomTrianglesOverClosedStretchesOfRows) {
             }
             row += stretch;
         }
-        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangle),
-                                              cuboids_test::DrawCase(c, literal::DrawTriangle)))
-            << "triangle " << n;
-    }
+    });
+}
+
+// Triangles a few pixels wide over depth entries that differ row by row, from nearer than the
+// triangle's nearest depth to just beyond its farthest: along a sloping triangle some rows lie
+// closed to it and the next ones open, with rows at the 0.01 margin between. Rows all of whose
+// pixels fail the depth test are passed over before their span is set up; what is drawn must
+// not change.
+TEST(LiteralEquivalenceTest, NarrowTrianglesOverRowsOfChangingDepth) {
+    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
+    ExpectSameDrawingsOverDepth(2024u, [](Dice& dice, cuboids_test::TriangleCase& c) {
+        Vertex* v = c.triangle.vertex;
+        const float left = std::min({v[0].x, v[1].x, v[2].x});
+        const float right = std::max({v[0].x, v[1].x, v[2].x});
+        const float width = static_cast<float>(dice.Integer(0, 9)) + dice.Uniform(0.0f, 1.0f);
+        const float offset = dice.Uniform(-4.0f, static_cast<float>(kWidth) + 2.0f);
+        const float scale = right > left ? width / (right - left) : 1.0f;
+        for (int32_t i = 0; i < 3; ++i) v[i].x = offset + (v[i].x - left) * scale;
+        const float nearest = std::min({v[0].z, v[1].z, v[2].z});
+        const float farthest = std::max({v[0].z, v[1].z, v[2].z});
+        const int32_t rows = static_cast<int32_t>(c.depth.size()) / kWidth;
+        for (int32_t row = 0; row < rows; ++row) {
+            float* entries = c.depth.data() + static_cast<ptrdiff_t>(row) * kWidth;
+            const float depth = dice.Integer(0, 4) == 0
+                                    ? (dice.Integer(0, 1) == 0 ? nearest : farthest) + 0.01f
+                                    : dice.Uniform(nearest - 0.3f, farthest + 0.03f);
+            std::fill_n(entries, kWidth, depth);
+            if (dice.Integer(0, 3) == 0) entries[dice.Integer(0, kWidth - 1)] = farthest + 1.0f;
+        }
+    });
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ TEST(RepeatedSumTest, MatchesTheWalkBitForBit) {
         {inf, -inf, 3},
         {nan, 1.0f, 3},
         {7.0f, 0.25f, 0},
+        {1.0e-40f, 1.0e-45f, 1000},   // subnormal start and step
+        {3.0e-39f, -7.0e-45f, 5000},  // crosses into the subnormals
+        {1.0f, 1.0e-42f, 100},        // subnormal step on a normal start
+        {3.0e38f, 3.0e38f, 3},        // largest exponents
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(SameBits(RepeatedSum(c.start, c.step, c.count), Walk(c.start, c.step, c.count)) ||
