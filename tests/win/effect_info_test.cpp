@@ -6,6 +6,7 @@
 
 #include "core/plugin.h"
 #include "plugin_fixture.h"
+#include "plugin_literals.h"
 
 namespace {
 
@@ -18,18 +19,9 @@ uint32_t WordAt(const uint8_t* record, size_t offset) {
            static_cast<uint32_t>(record[offset + 2]) << 16 | static_cast<uint32_t>(record[offset + 3]) << 24;
 }
 
-// The word at offset 260 each plug-in reports (its record size plus 40), as a literal
-// reference by effect key.
-uint32_t ExpectedSettingsSpan(const char* key) {
-    const struct {
-        const char* key;
-        uint32_t span;
-    } kSpans[] = {{"cuboids", 80}, {"marbles", 148}};
-    for (const auto& entry : kSpans) {
-        if (std::strcmp(entry.key, key) == 0) return entry.span;
-    }
-    ADD_FAILURE() << "no literal settings span for " << key;
-    return 0;
+uint32_t SettingsSpan(const char* key) {
+    const PluginLiterals* literals = LiteralsOf(key);
+    return literals == nullptr ? 0 : literals->settingsSpan;
 }
 
 }  // namespace
@@ -48,7 +40,8 @@ TEST_P(EffectInfoTest, FillsTheHostRecord) {
         size_t offset, width;
         uint32_t stringId;
     };
-    for (const TextField& field : {TextField{0, 25, 102}, TextField{45, 20, 101}, TextField{65, 129, 103}}) {
+    for (const TextField& field : {TextField{0, 25, kStringMakerName}, TextField{45, 20, kStringEffectKey},
+                                       TextField{65, 129, kStringDisplayName}}) {
         const char* text = ExpectedText(facts(), field.stringId);
         ASSERT_NE(text, nullptr) << "string " << field.stringId;
         const std::string expected = std::string(text).substr(0, field.width - 1);
@@ -62,7 +55,7 @@ TEST_P(EffectInfoTest, FillsTheHostRecord) {
         uint32_t value;
     };
     const Word words[] = {{196, 0}, {200, 0}, {204, 0}, {208, 0}, {212, 768},
-                          {216, 0}, {220, 0}, {248, 0}, {256, 0}, {260, ExpectedSettingsSpan(facts().key)},
+                          {216, 0}, {220, 0}, {248, 0}, {256, 0}, {260, SettingsSpan(facts().key)},
                           {264, 40}};
     for (const Word& word : words) EXPECT_EQ(WordAt(record, word.offset), word.value) << "offset " << word.offset;
 
