@@ -10,6 +10,7 @@
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/raster_band.h"
 #include "cuboids/triangle_rasterizer.h"
+#include "common/band_splits.h"
 #include "common/test_frames.h"
 #include "frame_cases.h"
 #include "random_cases.h"
@@ -20,51 +21,18 @@ using cuboids_test::Dice;
 using cuboids_test::FrameCase;
 using cuboids_test::Preset;
 
-// The first stored row of each band: `count` bands of nearly equal height, or, with
-// `oneRowFirst`, a first band of one row and the rest split evenly.
-std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFirst) {
-    std::vector<int32_t> starts(static_cast<size_t>(count));
-    const int32_t offset = oneRowFirst && count > 1 ? 1 : 0;
-    starts[0] = 0;
-    for (int32_t k = 1; k < count; ++k) {
-        starts[k] = offset + static_cast<int32_t>(static_cast<int64_t>(storedRows - offset) *
-                                                  (k - offset) / (count - offset));
-    }
-    return starts;
-}
-
-// Renders the case whole and in every split into 2..maxBands bands (evenly, and with a band of
-// one row first); the first split that differs, if any.
+// Renders the case whole and in every split into 2..maxBands bands; the first split that
+// differs, if any.
 ::testing::AssertionResult BandsMatchWhole(const FrameCase& c, int32_t maxBands) {
     test_frames::FrameSet frames = test_frames::MakeFrameSet(c.frameWidth, c.frameRows);
     CuboidsSettings settings = c.settings;
     const EffectRequest request =
         FrameRequest(frames, &settings, c.progress, {c.rectX, c.rectY, c.rectWidth, c.rectHeight});
-    FrameSetup setup = test_frames::DecodedSetup(request, c.halfHeight);
+    const FrameSetup setup = test_frames::DecodedSetup(request, c.halfHeight);
     if (setup.output.bits == nullptr) return ::testing::AssertionFailure() << "request declined";
-    const int32_t whole = RenderCuboidsFrame(setup, settings);
-    const test_frames::Picture wholeOutput = frames.output;
-    const int32_t storedRows = c.rectHeight;
-    for (int32_t count = 2; count <= maxBands && count <= storedRows; ++count) {
-        for (bool oneRowFirst : {false, true}) {
-            const std::vector<int32_t> starts = BandStarts(storedRows, count, oneRowFirst);
-            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
-            setup.bands = &bands;
-            Redraw(frames.output);
-            const int32_t banded = RenderCuboidsFrame(setup, settings);
-            setup.bands = nullptr;
-            if (banded != whole) {
-                return ::testing::AssertionFailure() << count << " bands: result " << banded;
-            }
-            const std::string difference = FirstDifference(frames.output, wholeOutput);
-            if (!difference.empty()) {
-                return ::testing::AssertionFailure()
-                       << count << " bands" << (oneRowFirst ? " (one row first)" : "") << ": "
-                       << difference;
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return test_frames::BandSplitsMatchWhole(
+        setup, frames.output, c.rectHeight, maxBands,
+        [&settings](const FrameSetup& frame) { return RenderCuboidsFrame(frame, settings); });
 }
 
 TEST(CuboidsBandsTest, PresetsOnOddSizesBothHeights) {
@@ -154,7 +122,7 @@ TEST(CuboidsBandsTest, TriangleSequencesOverBandBorders) {
         draw(whole, wholeDepth, nullptr);
 
         const int32_t count = dice.Integer(2, 6);
-        const std::vector<int32_t> starts = BandStarts(kRows, count, dice.Integer(0, 1) == 1);
+        const std::vector<int32_t> starts = test_frames::BandStarts(kRows, count, dice.Integer(0, 1) == 1);
         std::vector<uint8_t> banded(whole.size(), 0x22);
         std::vector<RasterBand> bands;
         std::vector<std::vector<float>> depths;

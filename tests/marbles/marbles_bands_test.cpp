@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "marbles/marbles_frame.h"
+#include "common/band_splits.h"
 #include "common/test_frames.h"
 #include "settings_generator.h"
 
@@ -22,17 +23,6 @@ struct BandsCase {
     MarblesSettings settings;
 };
 
-// The first stored row of each of count bands: nearly equal, or a band of one row first.
-std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFirst) {
-    std::vector<int32_t> starts(static_cast<size_t>(count), 0);
-    const int32_t offset = oneRowFirst ? 1 : 0;
-    for (int32_t k = 1; k < count; ++k) {
-        starts[k] = offset + static_cast<int32_t>(static_cast<int64_t>(storedRows - offset) *
-                                                  (k - offset) / (count - offset));
-    }
-    return starts;
-}
-
 ::testing::AssertionResult BandsMatchWhole(const BandsCase& c, int32_t maxBands) {
     FrameSet frames = MakeFrameSet(c.width, c.rows);
     MarblesSettings settings = c.settings;
@@ -42,26 +32,9 @@ std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFi
     if (DecodeFrameRequest(&request, c.halfHeight ? 1 : 0, &setup) != FrameDecode::Render) {
         return ::testing::AssertionFailure() << "request declined";
     }
-    const int32_t whole = RenderMarblesFrame(setup, settings);
-    const test_frames::Picture wholeOutput = frames.output;
-    for (int32_t count = 2; count <= maxBands && count <= c.rectHeight; ++count) {
-        for (bool oneRowFirst : {false, true}) {
-            const std::vector<int32_t> starts = BandStarts(c.rectHeight, count, oneRowFirst);
-            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
-            setup.bands = &bands;
-            Redraw(frames.output);
-            const int32_t banded = RenderMarblesFrame(setup, settings);
-            setup.bands = nullptr;
-            if (banded != whole) return ::testing::AssertionFailure() << count << " bands: result";
-            const std::string difference = FirstDifference(frames.output, wholeOutput);
-            if (!difference.empty()) {
-                return ::testing::AssertionFailure()
-                       << count << " bands" << (oneRowFirst ? " (one row first)" : "") << ": "
-                       << difference;
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return test_frames::BandSplitsMatchWhole(
+        setup, frames.output, c.rectHeight, maxBands,
+        [&settings](const FrameSetup& frame) { return RenderMarblesFrame(frame, settings); });
 }
 
 TEST(MarblesBandsTest, PresetsOnOddSizesBothHeights) {

@@ -1,0 +1,57 @@
+// A frame drawn in bands of stored rows against the same frame drawn whole: the check both
+// effects' band tests make.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/test_frames.h"
+#include "core/frame_bands.h"
+
+namespace test_frames {
+
+// The first stored row of each band: `count` bands of nearly equal height, or, with
+// `oneRowFirst`, a first band of one row and the rest split evenly.
+inline std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool oneRowFirst) {
+    std::vector<int32_t> starts(static_cast<size_t>(count), 0);
+    const int32_t offset = oneRowFirst && count > 1 ? 1 : 0;
+    for (int32_t k = 1; k < count; ++k) {
+        starts[k] = offset + static_cast<int32_t>(static_cast<int64_t>(storedRows - offset) *
+                                                  (k - offset) / (count - offset));
+    }
+    return starts;
+}
+
+// Renders the frame of setup into output whole, then in every split into 2..maxBands bands
+// (evenly, and with a band of one row first), one after another on this thread; the first split
+// whose result or bytes (guards included) differ from the whole frame's, if any.
+// render(setup) draws one frame and returns the frame call's result.
+template <typename Render>
+::testing::AssertionResult BandSplitsMatchWhole(FrameSetup setup, Picture& output,
+                                                int32_t storedRows, int32_t maxBands,
+                                                Render render) {
+    const int32_t whole = render(setup);
+    const Picture wholeOutput = output;
+    for (int32_t count = 2; count <= maxBands && count <= storedRows; ++count) {
+        for (bool oneRowFirst : {false, true}) {
+            const std::vector<int32_t> starts = BandStarts(storedRows, count, oneRowFirst);
+            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
+            setup.bands = &bands;
+            Redraw(output);
+            const int32_t banded = render(setup);
+            const std::string split =
+                std::to_string(count) + " bands" + (oneRowFirst ? " (one row first)" : "");
+            if (banded != whole) {
+                return ::testing::AssertionFailure() << split << ": result " << banded;
+            }
+            const std::string difference = FirstDifference(output, wholeOutput);
+            if (!difference.empty()) return ::testing::AssertionFailure() << split << ": " << difference;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace test_frames
