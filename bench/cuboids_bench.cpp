@@ -16,8 +16,10 @@ void RenderFrames(benchmark::State& state, const CuboidsSettings& settings, int3
     CuboidsSettings record = settings;
     const EffectRequest request = FrameRequest(frames, &record, 0.5f);
     FrameSetup setup = test_frames::DecodedSetup(request, 0);
-    const FrameBands onPool{bands, FramePoolRunner(), nullptr};
-    if (bands > 1) setup.bands = &onPool;
+    // As the front ends draw: on the pool, with its work memory kept between frames.
+    FrameBands onPool = FramePoolBands();
+    onPool.count = bands;
+    setup.bands = &onPool;
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderCuboidsFrame(setup, record));
         benchmark::ClobberMemory();

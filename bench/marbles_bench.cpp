@@ -19,8 +19,10 @@ void RenderFrames(benchmark::State& state, int32_t width, int32_t rows, float si
     test_frames::FrameSet frames =
         test_frames::MakeFrameSet(width, rows, test_frames::Pattern::Detail, 5);
     FrameSetup setup = test_frames::DecodedSetup(FrameRequest(frames, &settings, progress), 0);
-    const FrameBands onPool{bands, FramePoolRunner(), nullptr};
-    if (bands > 1) setup.bands = &onPool;
+    // As the front ends draw: on the pool, with its work memory kept between frames.
+    FrameBands onPool = FramePoolBands();
+    onPool.count = bands;
+    setup.bands = &onPool;
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderMarblesFrame(setup, settings));
         benchmark::ClobberMemory();

@@ -1,5 +1,7 @@
 #include "frame_bands.h"
 
+#include <cstdlib>
+
 #include "fpu_state.h"
 
 int32_t BandCount(const FrameBands* bands, int32_t storedRows) {
@@ -42,4 +44,21 @@ void RunBands(const FrameBands* bands, int32_t count, void (*task)(void* context
     }
     FpuTask inner{task, context};
     bands->runner.run(bands->runner.pool, count, RunInPluginFpuState, &inner);
+}
+
+void* TakeWorkMemory(const FrameBands* bands, size_t bytes, size_t* size) {
+    if (bands != nullptr && bands->memory.take != nullptr) {
+        return bands->memory.take(bands->memory.keeper, bytes, size);
+    }
+    void* block = std::malloc(bytes != 0 ? bytes : 1);
+    *size = block != nullptr ? bytes : 0;
+    return block;
+}
+
+void GiveWorkMemory(const FrameBands* bands, void* block) {
+    if (bands != nullptr && bands->memory.take != nullptr) {
+        bands->memory.give(bands->memory.keeper, block);
+    } else {
+        std::free(block);
+    }
 }

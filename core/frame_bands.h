@@ -3,6 +3,7 @@
 // and give every band exactly the bytes the whole-frame call gives there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Runs task(context, 0) .. task(context, count - 1), perhaps several at once, and returns when
@@ -13,12 +14,23 @@ struct BandRunner {
     void* pool;
 };
 
+// Blocks of work memory kept from frame to frame. A frame's work memory taken fresh from the
+// system every time costs a page fault for every page it touches, far more than the drawing
+// into it on some machines; a front end that draws many frames keeps the blocks instead.
+struct WorkMemory {
+    // A block of at least bytes (its size in *size), not cleared; null when memory is short.
+    void* (*take)(void* keeper, size_t bytes, size_t* size);
+    void (*give)(void* keeper, void* block);  // a block from take, or null
+    void* keeper;
+};
+
 struct FrameBands {
     int32_t count;      // bands wanted; at most one a stored row of the rectangle is used
     BandRunner runner;  // a null run: the bands one after another on the calling thread
     // The first stored row of each band, rising from 0, count entries; null for bands of
     // (nearly) equal height.
     const int32_t* starts;
+    WorkMemory memory;  // a null take: blocks from malloc, back to free
 };
 
 struct BandRows {
@@ -35,3 +47,9 @@ BandRows BandRowsOf(const FrameBands* bands, int32_t index, int32_t count, int32
 // state (fpu_state.h), whatever thread it lands on.
 void RunBands(const FrameBands* bands, int32_t count, void (*task)(void* context, int32_t index),
               void* context);
+
+// A block of work memory for a frame drawn with bands (null: malloc's), at least bytes long,
+// its size in *size; null when memory is short. Given back with GiveWorkMemory on the same
+// bands.
+void* TakeWorkMemory(const FrameBands* bands, size_t bytes, size_t* size);
+void GiveWorkMemory(const FrameBands* bands, void* block);

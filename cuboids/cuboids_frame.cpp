@@ -85,7 +85,8 @@ int32_t DrawCuboidsRows(const FrameSetup& frame, const CuboidsSettings& settings
     return 1;
 }
 
-// A frame drawn in bands: each band with its notes and its own work memory.
+// A frame drawn in bands: each band with its notes and its own strips; the bands' depth
+// buffers are their rows of one buffer for the whole rectangle.
 struct BandedFrame {
     const FrameSetup* frame;
     const CuboidsSettings* settings;
@@ -106,15 +107,18 @@ bool RenderCuboidsBands(const FrameSetup& frame, const CuboidsSettings& settings
     const std::unique_ptr<RasterBand[]> rasters(new (std::nothrow) RasterBand[count]());
     const std::unique_ptr<CuboidsFrameMemory[]> memory(new (std::nothrow) CuboidsFrameMemory[count]());
     if (!rasters || !memory) return false;
-    bool ready = true;
+    float* const depth = AllocateDepthBuffer(frame.output.width, storedRows, frame.bands);
+    bool ready = depth != nullptr;
     for (int32_t k = 0; k < count; ++k) {
         const BandRows rows = BandRowsOf(frame.bands, k, count, storedRows);
         rasters[k] = MakeRasterBand(rows.first * rowDivisor,
-                                    (rows.first + rows.count) * rowDivisor - 1, rows.first, true);
-        memory[k].depth = AllocateDepthBuffer(frame.output.width, rows.count);
+                                    (rows.first + rows.count) * rowDivisor - 1, rows.first, true,
+                                    frame.bands);
+        if (depth != nullptr) {
+            memory[k].depth = depth + static_cast<ptrdiff_t>(rows.first) * frame.output.width;
+        }
         memory[k].strips = AllocateStripScratch(&frame.from);
-        ready = ready && memory[k].depth != nullptr &&
-                StripScratchFits(memory[k].strips, &frame.from);
+        ready = ready && StripScratchFits(memory[k].strips, &frame.from);
     }
     bool drawn = false;
     if (ready) {
@@ -123,9 +127,10 @@ bool RenderCuboidsBands(const FrameSetup& frame, const CuboidsSettings& settings
         drawn = ResolveRasterBands(rasters.get(), count, frame.output.bytesPerPixel);
     }
     for (int32_t k = 0; k < count; ++k) {
-        ReleaseCuboidsFrameMemory(&memory[k]);
+        ReleaseStripScratch(&memory[k].strips);
         ReleaseRasterBand(&rasters[k]);
     }
+    ReleaseDepthBuffer(depth, frame.bands);
     return drawn;
 }
 
@@ -133,13 +138,14 @@ bool RenderCuboidsBands(const FrameSetup& frame, const CuboidsSettings& settings
 
 CuboidsFrameMemory AllocateCuboidsFrameMemory(const FrameSetup& frame) {
     CuboidsFrameMemory memory{};
-    memory.depth = AllocateDepthBuffer(frame.output.width, StoredRows(frame.output));
+    memory.depth = AllocateDepthBuffer(frame.output.width, StoredRows(frame.output), frame.bands);
+    memory.bands = frame.bands;
     memory.strips = AllocateStripScratch(&frame.from);
     return memory;
 }
 
 void ReleaseCuboidsFrameMemory(CuboidsFrameMemory* memory) {
-    ReleaseDepthBuffer(memory->depth);
+    ReleaseDepthBuffer(memory->depth, memory->bands);
     memory->depth = nullptr;
     ReleaseStripScratch(&memory->strips);
 }

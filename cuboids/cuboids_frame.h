@@ -13,9 +13,11 @@
 struct CuboidsFrameMemory {
     float* depth;
     StripScratch strips;
+    const FrameBands* bands;  // whose work memory the depth buffer lives in
 };
 
-// Takes the work memory for frame; a part that cannot be had is null.
+// Takes the work memory for frame (the depth buffer from its bands' work memory); a part that
+// cannot be had is null.
 CuboidsFrameMemory AllocateCuboidsFrameMemory(const FrameSetup& frame);
 void ReleaseCuboidsFrameMemory(CuboidsFrameMemory* memory);
 

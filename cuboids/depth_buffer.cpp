@@ -1,19 +1,19 @@
 #include "depth_buffer.h"
 
 #include <cstddef>
-#include <cstdlib>
 
-float* AllocateDepthBuffer(int32_t width, int32_t storedRows) {
+float* AllocateDepthBuffer(int32_t width, int32_t storedRows, const FrameBands* bands) {
     if (width <= 0 || storedRows <= 0) return nullptr;
     const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(storedRows);
     // Both factors are below 2^31, so the product and its byte size fit in 64 bits; the byte
     // size must also fit size_t (32 bits on the 32-bit build) and stay below PTRDIFF_MAX.
     const uint64_t bytes = count * sizeof(float);
     if (bytes > static_cast<uint64_t>(PTRDIFF_MAX)) return nullptr;
-    float* depth = static_cast<float*>(std::malloc(static_cast<size_t>(bytes)));
+    size_t size = 0;
+    float* depth = static_cast<float*>(TakeWorkMemory(bands, static_cast<size_t>(bytes), &size));
     if (depth == nullptr) return nullptr;
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) depth[i] = kDepthFar;
     return depth;
 }
 
-void ReleaseDepthBuffer(float* depth) { std::free(depth); }
+void ReleaseDepthBuffer(float* depth, const FrameBands* bands) { GiveWorkMemory(bands, depth); }

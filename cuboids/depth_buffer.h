@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "core/frame_bands.h"
+
 // Every entry of a fresh depth buffer: farther than anything a box can reach.
 constexpr float kDepthFar = 9999.0f;
 
-// A buffer of width * storedRows entries, each kDepthFar; null when either count is not
-// positive, when the byte size does not fit the address space, or when memory is short.
-float* AllocateDepthBuffer(int32_t width, int32_t storedRows);
-void ReleaseDepthBuffer(float* depth);
+// A buffer of width * storedRows entries, each kDepthFar, from the work memory of bands (null:
+// malloc's); null when either count is not positive, when the byte size does not fit the
+// address space, or when memory is short. Released to the same bands.
+float* AllocateDepthBuffer(int32_t width, int32_t storedRows, const FrameBands* bands);
+void ReleaseDepthBuffer(float* depth, const FrameBands* bands);

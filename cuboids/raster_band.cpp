@@ -1,21 +1,24 @@
 #include "raster_band.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// Room for one more entry of a growing array; false when memory is short.
+// Room for one more entry of a growing array in the band's work memory; false when memory is
+// short.
 template <typename T>
-bool Reserve(T** items, size_t count, size_t* capacity) {
+bool Reserve(const RasterBand& band, T** items, size_t count, size_t* capacity) {
     if (count < *capacity) return true;
     const size_t grown = *capacity == 0 ? 256 : *capacity * 2;
     if (grown > SIZE_MAX / sizeof(T)) return false;
-    T* moved = static_cast<T*>(std::realloc(*items, grown * sizeof(T)));
+    size_t size = 0;
+    T* moved = static_cast<T*>(TakeWorkMemory(band.memory, grown * sizeof(T), &size));
     if (moved == nullptr) return false;
+    if (count != 0) std::memcpy(moved, *items, count * sizeof(T));
+    GiveWorkMemory(band.memory, *items);
     *items = moved;
-    *capacity = grown;
+    *capacity = size / sizeof(T);
     return true;
 }
 
@@ -40,25 +43,27 @@ const BandExit* FindExit(const RasterBand& band, uint32_t triangle) {
 
 }  // namespace
 
-RasterBand MakeRasterBand(int32_t firstRow, int32_t lastRow, int32_t firstStoredRow, bool noting) {
+RasterBand MakeRasterBand(int32_t firstRow, int32_t lastRow, int32_t firstStoredRow, bool noting,
+                          const FrameBands* memory) {
     RasterBand band{};
     band.firstRow = firstRow;
     band.lastRow = lastRow;
     band.firstStoredRow = firstStoredRow;
     band.noting = noting;
+    band.memory = memory;
     return band;
 }
 
 void ReleaseRasterBand(RasterBand* band) {
-    std::free(band->exits);
-    std::free(band->notes);
+    GiveWorkMemory(band->memory, band->exits);
+    GiveWorkMemory(band->memory, band->notes);
     band->exits = nullptr;
     band->notes = nullptr;
     band->exitCount = band->exitCapacity = band->noteCount = band->noteCapacity = 0;
 }
 
 void NoteBandExit(RasterBand* band, const uint8_t channel[4], bool own) {
-    if (!Reserve(&band->exits, band->exitCount, &band->exitCapacity)) {
+    if (!Reserve(*band, &band->exits, band->exitCount, &band->exitCapacity)) {
         band->failed = true;
         return;
     }
@@ -71,7 +76,7 @@ void NoteBandExit(RasterBand* band, const uint8_t channel[4], bool own) {
 void NoteBandPixel(RasterBand* band, uint8_t* pixel, float* depthEntry) {
     const float depth = *depthEntry;
     if (!(std::fabs(depth) < kNotedDepthLimit) ||
-        !Reserve(&band->notes, band->noteCount, &band->noteCapacity)) {
+        !Reserve(*band, &band->notes, band->noteCount, &band->noteCapacity)) {
         band->failed = true;
         return;
     }

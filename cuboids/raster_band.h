@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/frame_bands.h"
 #include "core/image_view.h"
 
 // The colour register of one triangle at the end of a band.
@@ -48,11 +49,14 @@ struct RasterBand {
     size_t exitCount, exitCapacity;
     BandNote* notes;
     size_t noteCount, noteCapacity;
+    const FrameBands* memory;   // whose work memory the exits and notes live in
 };
 
 // A band of render rows firstRow..lastRow whose depth buffer starts at firstStoredRow; noting
-// set when the frame is drawn in more than one band.
-RasterBand MakeRasterBand(int32_t firstRow, int32_t lastRow, int32_t firstStoredRow, bool noting);
+// set when the frame is drawn in more than one band. Its exits and notes live in the work
+// memory of memory (null: malloc's).
+RasterBand MakeRasterBand(int32_t firstRow, int32_t lastRow, int32_t firstStoredRow, bool noting,
+                          const FrameBands* memory);
 void ReleaseRasterBand(RasterBand* band);
 
 // Kept by the rasterizer. A depth outside +-65536 (or not a number) cannot be told apart from a

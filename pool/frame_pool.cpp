@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "work_blocks.h"
+
 namespace {
 
 // One run: its tasks are handed out by next and counted back by done.
@@ -142,7 +144,9 @@ void RunOnFramePool(int32_t count, void (*task)(void* context, int32_t index), v
 
 BandRunner FramePoolRunner() { return BandRunner{RunBandTasks, nullptr}; }
 
-FrameBands FramePoolBands() { return FrameBands{FramePoolThreads(), FramePoolRunner(), nullptr}; }
+FrameBands FramePoolBands() {
+    return FrameBands{FramePoolThreads(), FramePoolRunner(), nullptr, KeptWorkMemory()};
+}
 
 void StopFramePool() {
     Pool& pool = ThePool();
@@ -155,4 +159,5 @@ void StopFramePool() {
         pool.started = false;
     }
     for (std::thread& worker : workers) worker.join();
+    FreeKeptWorkMemory();
 }

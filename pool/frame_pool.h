@@ -25,8 +25,9 @@ void RunOnFramePool(int32_t count, void (*task)(void* context, int32_t index), v
 // The runner for FrameBands that runs on this pool.
 BandRunner FramePoolRunner();
 
-// Bands for one frame on this pool: one a thread.
+// Bands for one frame on this pool: one a thread, with work memory kept between frames.
 FrameBands FramePoolBands();
 
-// Ends the workers (a plug-in about to be unloaded); the next run starts them again.
+// Ends the workers and frees the kept work memory (a plug-in about to be unloaded); the next
+// run starts them again.
 void StopFramePool();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,19 @@ inline std::vector<int32_t> BandStarts(int32_t storedRows, int32_t count, bool o
     return starts;
 }
 
+// Work memory handed out full of a pattern (as a block kept from an earlier frame comes back
+// with that frame's bytes): a drawing that reads its work memory before writing it shows.
+inline void* TakeDirtyMemory(void* /*keeper*/, size_t bytes, size_t* size) {
+    void* block = std::malloc(bytes != 0 ? bytes : 1);
+    *size = block != nullptr ? bytes : 0;
+    if (block != nullptr) std::memset(block, 0xA5, bytes);
+    return block;
+}
+inline void GiveDirtyMemory(void* /*keeper*/, void* block) { std::free(block); }
+
 // Renders the frame of setup into output whole, then in every split into 2..maxBands bands
-// (evenly, and with a band of one row first), one after another on this thread; the first split
+// (evenly, and with a band of one row first), one after another on this thread with dirty
+// work memory; the first split
 // whose result or bytes (guards included) differ from the whole frame's, if any.
 // render(setup) draws one frame and returns the frame call's result.
 template <typename Render>
@@ -38,7 +51,8 @@ template <typename Render>
     for (int32_t count = 2; count <= maxBands && count <= storedRows; ++count) {
         for (bool oneRowFirst : {false, true}) {
             const std::vector<int32_t> starts = BandStarts(storedRows, count, oneRowFirst);
-            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data()};
+            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data(),
+                                   WorkMemory{TakeDirtyMemory, GiveDirtyMemory, nullptr}};
             setup.bands = &bands;
             Redraw(output);
             const int32_t banded = render(setup);

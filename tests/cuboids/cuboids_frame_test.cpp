@@ -314,14 +314,14 @@ TEST(CuboidsFrameTest, MissingWorkMemory) {
 }
 
 TEST(DepthBufferTest, SizesThatCannotBeHad) {
-    EXPECT_EQ(nullptr, AllocateDepthBuffer(0, 10));
-    EXPECT_EQ(nullptr, AllocateDepthBuffer(10, -1));
+    EXPECT_EQ(nullptr, AllocateDepthBuffer(0, 10, nullptr));
+    EXPECT_EQ(nullptr, AllocateDepthBuffer(10, -1, nullptr));
     // 2^62 bytes: beyond any address space.
-    EXPECT_EQ(nullptr, AllocateDepthBuffer(INT32_MAX, INT32_MAX));
-    float* depth = AllocateDepthBuffer(7, 3);
+    EXPECT_EQ(nullptr, AllocateDepthBuffer(INT32_MAX, INT32_MAX, nullptr));
+    float* depth = AllocateDepthBuffer(7, 3, nullptr);
     ASSERT_NE(nullptr, depth);
     for (int i = 0; i < 21; ++i) EXPECT_EQ(9999.0f, depth[i]);
-    ReleaseDepthBuffer(depth);
+    ReleaseDepthBuffer(depth, nullptr);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(CuboidsBandsTest, TriangleSequencesOverBandBorders) {
         std::vector<std::vector<float>> depths;
         for (int32_t k = 0; k < count; ++k) {
             const int32_t first = starts[k], end = k + 1 < count ? starts[k + 1] : kRows;
-            bands.push_back(MakeRasterBand(first * rowDivisor, end * rowDivisor - 1, first, true));
+            bands.push_back(MakeRasterBand(first * rowDivisor, end * rowDivisor - 1, first, true, nullptr));
             depths.emplace_back(startDepth.begin() + static_cast<ptrdiff_t>(first) * kWidth,
                                 startDepth.begin() + static_cast<ptrdiff_t>(end) * kWidth);
         }

@@ -79,7 +79,7 @@ TEST(MarblesBandsTest, OutputThatIsTheMarbleSource) {
         request.outputBits = Bits(frames.from);
         FrameSetup setup{};
         ASSERT_EQ(DecodeFrameRequest(&request, 0, &setup), FrameDecode::Render);
-        const FrameBands bands{count, BandRunner{nullptr, nullptr}, nullptr};
+        const FrameBands bands{count, BandRunner{nullptr, nullptr}, nullptr, WorkMemory{}};
         setup.bands = &bands;
         ASSERT_EQ(RenderMarblesFrame(setup, settings), 1);
         if (count == 1) {
