@@ -69,16 +69,17 @@ BENCHMARK(BM_ThinFrame)
 }  // namespace
 
 // A full-HD frame in 1, 2 or 4 bands on the frame pool (as many threads as cores, the calling
-// one included): the default preset and the densest grid.
+// one included): every preset, and the default preset on the densest grid (preset -1).
 void BM_Bands(benchmark::State& state) {
     CuboidsSettings settings{};
-    LoadCuboidsPreset(&settings, kCuboidsDefaultPreset);
-    if (state.range(0) != 0) settings.columns = settings.rows = kCuboidsMaxCells;
+    const int32_t preset = static_cast<int32_t>(state.range(0));
+    LoadCuboidsPreset(&settings, preset >= 0 ? preset : kCuboidsDefaultPreset);
+    if (preset < 0) settings.columns = settings.rows = kCuboidsMaxCells;
     RenderFrames(state, settings, 1920, 1080, static_cast<int32_t>(state.range(1)));
 }
 BENCHMARK(BM_Bands)
-    ->ArgNames({"dense", "bands"})
-    ->ArgsProduct({{0, 1}, {1, 2, 4}})
+    ->ArgNames({"preset", "bands"})
+    ->ArgsProduct({{-1, 0, 1, 2, 3, 4, 5, 6}, {1, 2, 4}})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -51,37 +51,13 @@ void SetStripCoordinates(Vertex& vertex, int index, Face face, float extent) {
     }
 }
 
-// True when no triangle between the box's corners can reach a render row of the band: every
-// corner's projected row (as the rasterizer projects it, give or take a row for its float
-// roundings) lies above the band's first row or every one below its last. A corner that does
-// not project to a number keeps the box.
-bool MissesBand(const Vertex v[8], const ImageView& target, const SceneParams& scene,
-                const RasterBand& band) {
-    const double e = static_cast<float>(scene.eyeDistance);
-    const double cy = static_cast<float>(target.height * 0.5);
-    double low = HUGE_VAL, high = -HUGE_VAL;
-    for (int i = 0; i < 8; ++i) {
-        const double y = cy + (static_cast<double>(v[i].y) - cy) * (e / (e + v[i].z));
-        if (!std::isfinite(y)) return false;
-        low = std::fmin(low, y);
-        high = std::fmax(high, y);
-    }
-    const double slack = 2.0 + 1e-6 * std::fmax(std::fabs(low), std::fabs(high));
-    return high + slack < band.firstRow || low - slack > band.lastRow + 1.0;
-}
-
 }  // namespace
 
-void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
-                const StripScratch& scratch) {
-    const ImageView* picture = StripPicture(*cuboid);
-    if (!StripScratchFits(scratch, picture)) return;
-
-    Vertex v[8];
-    for (int i = 0; i < 4; ++i) v[i] = cuboid->corner[i];
+void BoxCorners(const Cuboid& cuboid, Vertex v[8]) {
+    for (int i = 0; i < 4; ++i) v[i] = cuboid.corner[i];
     const Vector3 n = Normalize(TriangleNormal(PositionOf(v[0]), PositionOf(v[1]),
                                                PositionOf(v[3])));
-    const double thickness = cuboid->thickness;
+    const double thickness = cuboid.thickness;
     for (int i = 0; i < 4; ++i) {
         Vertex& b = v[4 + i];
         b = v[i];
@@ -90,8 +66,40 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
         b.z = static_cast<float>(v[i].z + n.z * thickness);
         b.u = v[kMirrorPartner[i]].u;
     }
+}
+
+// Every corner's projected row as the rasterizer projects it, give or take two rows for its
+// float roundings; a triangle between corners draws no row beyond theirs.
+RowReach BoxRowReach(const Vertex v[8], const ImageView& target, uint32_t eyeDistance) {
+    const double e = static_cast<float>(eyeDistance);
+    const double cy = static_cast<float>(target.height * 0.5);
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (int i = 0; i < 8; ++i) {
+        const double y = cy + (static_cast<double>(v[i].y) - cy) * (e / (e + v[i].z));
+        if (!std::isfinite(y)) return RowReach{-HUGE_VAL, HUGE_VAL};
+        low = std::fmin(low, y);
+        high = std::fmax(high, y);
+    }
+    const double slack = 2.0 + 1e-6 * std::fmax(std::fabs(low), std::fabs(high));
+    return RowReach{low - slack, high + slack};
+}
+
+void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
+                const StripScratch& scratch) {
+    Vertex v[8];
+    BoxCorners(*cuboid, v);
+    const RasterBand* const band = scene->band;
+    if (band != nullptr && ReachMissesBand(BoxRowReach(v, *target, scene->eyeDistance), *band)) {
+        return;
+    }
+    DrawBoxFaces(target, scene, cuboid, v, scratch);
+}
+
+void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
+                  const Vertex v[8], const StripScratch& scratch) {
+    const ImageView* picture = StripPicture(*cuboid);
+    if (!StripScratchFits(scratch, picture)) return;
     RasterBand* const band = scene->band;
-    if (band != nullptr && MissesBand(v, *target, *scene, *band)) return;
     const Vector3 eye{static_cast<float>(target->width / 2), static_cast<float>(target->height / 2),
                       static_cast<float>(scene->eyeDistance)};
 

@@ -1,5 +1,6 @@
 #include "cuboids_frame.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -34,24 +35,9 @@ void ClearRows(const ImageView& out, int32_t firstRow, int32_t rows) {
     }
 }
 
-// Draws the boxes of the frame into the rows of band (every row when band is null) with the
-// given work memory, whose depth buffer holds those rows. The rows are cleared first.
-int32_t DrawCuboidsRows(const FrameSetup& frame, const CuboidsSettings& settings,
-                        const CuboidsFrameMemory& memory, RasterBand* band) {
-    ImageView target = frame.output;
-    if (band == nullptr) {
-        ClearRows(target, 0, StoredRows(target));
-    } else {
-        ClearRows(target, band->firstStoredRow,
-                  (band->lastRow + 1) / target.rowDivisor - band->firstStoredRow);
-    }
-    const CuboidsLayout layout = MakeCuboidsLayout(target.width, target.height, settings);
-    if (layout.columns == 0) return 1;
-    if (memory.depth == nullptr) return 0;
-
-    const SceneParams scene{kLightDirection, kLightColour,
-                            static_cast<uint32_t>(layout.eyeDistance), memory.depth,
-                            settings.outline, band};
+// The surfaces and thickness every box of the frame shares.
+Cuboid FrameCuboid(const FrameSetup& frame, const CuboidsSettings& settings,
+                   const CuboidsLayout& layout) {
     Cuboid cuboid{};
     cuboid.frontColour = kFrontColour;
     cuboid.frontImpact = settings.impact;
@@ -62,75 +48,159 @@ int32_t DrawCuboidsRows(const FrameSetup& frame, const CuboidsSettings& settings
     cuboid.backGloss = settings.gloss;
     cuboid.backTexture = &frame.to;
     cuboid.thickness = layout.thickness;
+    return cuboid;
+}
 
+// The rotation pattern of the next cell, the cells taken row by row.
+int32_t NextPattern(const CuboidsLayout& layout, PatternRandom* random) {
+    return layout.fixedPattern >= 0 ? layout.fixedPattern
+                                    : PatternFromDraw(DrawPatternRandom(random));
+}
+
+// Puts the corners of the box of cell (i, j) where they stand at the frame's progress: laid
+// out, swung toward the viewer and turned by its pattern.
+void PlaceCell(const CuboidsLayout& layout, int32_t i, int32_t j, int32_t pattern,
+               float progress, Cuboid* cuboid) {
+    const float start = CellStartTime(layout, i, j);
+    const float q = LocalProgress(progress, start, layout.duration);
+    const float zOffset = DepthOffset(layout.zRange, Swing(q));
+    const RotationPattern& turn = kRotationPatterns[pattern];
+    CellCorners(layout, i, j, zOffset, cuboid->corner);
+    RotateCuboidX(cuboid, static_cast<float>(turn.x * static_cast<double>(q)));
+    RotateCuboidY(cuboid, static_cast<float>(turn.y * static_cast<double>(q)));
+    RotateCuboidZ(cuboid, static_cast<float>(turn.z * static_cast<double>(q)));
+}
+
+// Draws the boxes of the frame into the whole rectangle with the given work memory, the
+// rectangle cleared first.
+int32_t DrawCuboidsWhole(const FrameSetup& frame, const CuboidsSettings& settings,
+                         const CuboidsFrameMemory& memory) {
+    ImageView target = frame.output;
+    ClearRows(target, 0, StoredRows(target));
+    const CuboidsLayout layout = MakeCuboidsLayout(target.width, target.height, settings);
+    if (layout.columns == 0) return 1;
+    if (memory.depth == nullptr) return 0;
+
+    const SceneParams scene{kLightDirection, kLightColour,
+                            static_cast<uint32_t>(layout.eyeDistance), memory.depth,
+                            settings.outline, nullptr};
+    Cuboid cuboid = FrameCuboid(frame, settings, layout);
     PatternRandom random;
     SeedPatternRandom(&random, 0);
     for (int32_t i = 0; i < layout.rows; ++i) {
         for (int32_t j = 0; j < layout.columns; ++j) {
-            const float start = CellStartTime(layout, i, j);
-            const float q = LocalProgress(frame.progress, start, layout.duration);
-            const float zOffset = DepthOffset(layout.zRange, Swing(q));
-            const int32_t pattern = layout.fixedPattern >= 0
-                                        ? layout.fixedPattern
-                                        : PatternFromDraw(DrawPatternRandom(&random));
-            const RotationPattern& turn = kRotationPatterns[pattern];
-            CellCorners(layout, i, j, zOffset, cuboid.corner);
-            RotateCuboidX(&cuboid, static_cast<float>(turn.x * static_cast<double>(q)));
-            RotateCuboidY(&cuboid, static_cast<float>(turn.y * static_cast<double>(q)));
-            RotateCuboidZ(&cuboid, static_cast<float>(turn.z * static_cast<double>(q)));
-            if (band != nullptr) band->box = static_cast<uint32_t>(i * layout.columns + j);
+            PlaceCell(layout, i, j, NextPattern(layout, &random), frame.progress, &cuboid);
             DrawCuboid(&target, &scene, &cuboid, memory.strips);
         }
     }
     return 1;
 }
 
-// A frame drawn in bands: each band with its notes and its own strips; the bands' depth
-// buffers are their rows of one buffer for the whole rectangle.
+// A frame drawn in bands. The boxes are put in place once for the frame, their corners and the
+// rows they reach kept for every band (placed in as many parts as there are bands, on the same
+// threads); then each band draws the boxes that reach its rows, with its own notes and strips
+// and its rows of one depth buffer for the whole rectangle, which it clears itself.
 struct BandedFrame {
     const FrameSetup* frame;
     const CuboidsSettings* settings;
+    CuboidsLayout layout;
+    Cuboid cuboid;       // the shared surfaces
+    int32_t count;       // bands, and parts the boxes are placed in
+    int32_t boxes;       // rows * columns, row by row
+    Vertex (*corners)[8];
+    RowReach* reach;
+    float* depth;        // the whole rectangle's
     RasterBand* rasters;
-    CuboidsFrameMemory* memory;
+    StripScratch* strips;
 };
+
+void PlaceBoxes(void* context, int32_t index) {
+    const BandedFrame& work = *static_cast<const BandedFrame*>(context);
+    const CuboidsLayout& layout = work.layout;
+    const int32_t first = static_cast<int32_t>(int64_t{work.boxes} * index / work.count);
+    const int32_t end = static_cast<int32_t>(int64_t{work.boxes} * (index + 1) / work.count);
+    // The draws the boxes before this part take.
+    PatternRandom random;
+    SeedPatternRandom(&random, 0);
+    if (layout.fixedPattern < 0) {
+        for (int32_t b = 0; b < first; ++b) DrawPatternRandom(&random);
+    }
+    Cuboid cuboid = work.cuboid;
+    const uint32_t eyeDistance = static_cast<uint32_t>(layout.eyeDistance);
+    for (int32_t b = first; b < end; ++b) {
+        PlaceCell(layout, b / layout.columns, b % layout.columns, NextPattern(layout, &random),
+                  work.frame->progress, &cuboid);
+        BoxCorners(cuboid, work.corners[b]);
+        work.reach[b] = BoxRowReach(work.corners[b], work.frame->output, eyeDistance);
+    }
+}
 
 void DrawBand(void* context, int32_t index) {
     const BandedFrame& work = *static_cast<const BandedFrame*>(context);
-    DrawCuboidsRows(*work.frame, *work.settings, work.memory[index], &work.rasters[index]);
+    RasterBand& band = work.rasters[index];
+    ImageView target = work.frame->output;
+    const int32_t storedRows = (band.lastRow + 1) / target.rowDivisor - band.firstStoredRow;
+    ClearRows(target, band.firstStoredRow, storedRows);
+    float* const depth = work.depth + static_cast<ptrdiff_t>(band.firstStoredRow) * target.width;
+    FillDepthEntries(depth, static_cast<size_t>(storedRows) * static_cast<size_t>(target.width));
+    const SceneParams scene{kLightDirection,
+                            kLightColour,
+                            static_cast<uint32_t>(work.layout.eyeDistance),
+                            depth,
+                            work.settings->outline,
+                            &band};
+    Cuboid cuboid = work.cuboid;
+    for (int32_t b = 0; b < work.boxes; ++b) {
+        if (ReachMissesBand(work.reach[b], band)) continue;
+        for (int k = 0; k < 4; ++k) cuboid.corner[k] = work.corners[b][k];
+        band.box = static_cast<uint32_t>(b);
+        DrawBoxFaces(&target, &scene, &cuboid, work.corners[b], work.strips[index]);
+    }
 }
 
 // The frame in bands; false (with the rectangle in any state) when the bands' work memory
-// cannot be had or their notes do not resolve.
+// cannot be had or their notes do not resolve, and for a grid without cells, which the
+// whole-frame drawing clears.
 bool RenderCuboidsBands(const FrameSetup& frame, const CuboidsSettings& settings, int32_t count) {
+    const CuboidsLayout layout =
+        MakeCuboidsLayout(frame.output.width, frame.output.height, settings);
+    if (layout.columns == 0) return false;
     const int32_t storedRows = StoredRows(frame.output);
     const int32_t rowDivisor = frame.output.rowDivisor;
     const std::unique_ptr<RasterBand[]> rasters(new (std::nothrow) RasterBand[count]());
-    const std::unique_ptr<CuboidsFrameMemory[]> memory(new (std::nothrow) CuboidsFrameMemory[count]());
-    if (!rasters || !memory) return false;
-    float* const depth = AllocateDepthBuffer(frame.output.width, storedRows, frame.bands);
-    bool ready = depth != nullptr;
+    const std::unique_ptr<StripScratch[]> strips(new (std::nothrow) StripScratch[count]());
+    if (!rasters || !strips) return false;
+    BandedFrame work{&frame, &settings, layout, FrameCuboid(frame, settings, layout), count,
+                     layout.rows * layout.columns, nullptr, nullptr, nullptr,
+                     rasters.get(), strips.get()};
+    size_t size = 0;
+    work.corners = static_cast<Vertex(*)[8]>(
+        TakeWorkMemory(frame.bands, sizeof(Vertex[8]) * static_cast<size_t>(work.boxes), &size));
+    work.reach = static_cast<RowReach*>(
+        TakeWorkMemory(frame.bands, sizeof(RowReach) * static_cast<size_t>(work.boxes), &size));
+    work.depth = TakeDepthBuffer(frame.output.width, storedRows, frame.bands);
+    bool ready = work.corners != nullptr && work.reach != nullptr && work.depth != nullptr;
     for (int32_t k = 0; k < count; ++k) {
         const BandRows rows = BandRowsOf(frame.bands, k, count, storedRows);
         rasters[k] = MakeRasterBand(rows.first * rowDivisor,
                                     (rows.first + rows.count) * rowDivisor - 1, rows.first, true,
                                     frame.bands);
-        if (depth != nullptr) {
-            memory[k].depth = depth + static_cast<ptrdiff_t>(rows.first) * frame.output.width;
-        }
-        memory[k].strips = AllocateStripScratch(&frame.from);
-        ready = ready && StripScratchFits(memory[k].strips, &frame.from);
+        strips[k] = AllocateStripScratch(&frame.from);
+        ready = ready && StripScratchFits(strips[k], &frame.from);
     }
     bool drawn = false;
     if (ready) {
-        BandedFrame work{&frame, &settings, rasters.get(), memory.get()};
+        RunBands(frame.bands, count, PlaceBoxes, &work);
         RunBands(frame.bands, count, DrawBand, &work);
         drawn = ResolveRasterBands(rasters.get(), count, frame.output.bytesPerPixel);
     }
     for (int32_t k = 0; k < count; ++k) {
-        ReleaseStripScratch(&memory[k].strips);
+        ReleaseStripScratch(&strips[k]);
         ReleaseRasterBand(&rasters[k]);
     }
-    ReleaseDepthBuffer(depth, frame.bands);
+    ReleaseDepthBuffer(work.depth, frame.bands);
+    GiveWorkMemory(frame.bands, work.reach);
+    GiveWorkMemory(frame.bands, work.corners);
     return drawn;
 }
 
@@ -152,7 +222,7 @@ void ReleaseCuboidsFrameMemory(CuboidsFrameMemory* memory) {
 
 int32_t RenderCuboidsFrameWith(const FrameSetup& frame, const CuboidsSettings& settings,
                                const CuboidsFrameMemory& memory) {
-    return DrawCuboidsRows(frame, settings, memory, nullptr);
+    return DrawCuboidsWhole(frame, settings, memory);
 }
 
 int32_t RenderCuboidsFrame(const FrameSetup& frame, const CuboidsSettings& settings) {

@@ -38,9 +38,9 @@ inline void* TakeDirtyMemory(void* /*keeper*/, size_t bytes, size_t* size) {
 inline void GiveDirtyMemory(void* /*keeper*/, void* block) { std::free(block); }
 
 // Renders the frame of setup into output whole, then in every split into 2..maxBands bands
-// (evenly, and with a band of one row first), one after another on this thread with dirty
-// work memory; the first split
-// whose result or bytes (guards included) differ from the whole frame's, if any.
+// (evenly, with a band of one row first, and as the effect chooses), one after another on this
+// thread with dirty work memory; the first split whose result or bytes (guards included)
+// differ from the whole frame's, if any.
 // render(setup) draws one frame and returns the frame call's result.
 template <typename Render>
 ::testing::AssertionResult BandSplitsMatchWhole(FrameSetup setup, Picture& output,
@@ -49,15 +49,17 @@ template <typename Render>
     const int32_t whole = render(setup);
     const Picture wholeOutput = output;
     for (int32_t count = 2; count <= maxBands && count <= storedRows; ++count) {
-        for (bool oneRowFirst : {false, true}) {
-            const std::vector<int32_t> starts = BandStarts(storedRows, count, oneRowFirst);
-            const FrameBands bands{count, BandRunner{nullptr, nullptr}, starts.data(),
+        // Evenly, with a band of one row first, and as the effect splits on its own.
+        for (int32_t kind : {0, 1, 2}) {
+            const std::vector<int32_t> starts = BandStarts(storedRows, count, kind == 1);
+            const FrameBands bands{count, BandRunner{nullptr, nullptr},
+                                   kind == 2 ? nullptr : starts.data(),
                                    WorkMemory{TakeDirtyMemory, GiveDirtyMemory, nullptr}};
             setup.bands = &bands;
             Redraw(output);
             const int32_t banded = render(setup);
-            const std::string split =
-                std::to_string(count) + " bands" + (oneRowFirst ? " (one row first)" : "");
+            const std::string split = std::to_string(count) + " bands" +
+                                      (kind == 1 ? " (one row first)" : kind == 2 ? " (own split)" : "");
             if (banded != whole) {
                 return ::testing::AssertionFailure() << split << ": result " << banded;
             }
