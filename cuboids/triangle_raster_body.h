@@ -419,6 +419,11 @@ constexpr double kOpenRowsEntriesPerPixel = 2.0;
 constexpr int32_t kMaxOpenRuns = 8;
 constexpr int64_t kFewestSkippedRows = 16;
 
+// Stored rows tested together under the nearest depth of the triangle's sides over all of them,
+// and the rows a narrow triangle must span before its closed stretches are searched for.
+constexpr int64_t kBoundBlockRows = 8;
+constexpr int64_t kNarrowSearchRows = 32;
+
 // Runs of render rows, top to bottom, outside which a triangle's pixels cannot pass the depth
 // test.
 struct OpenRows {
@@ -426,25 +431,62 @@ struct OpenRows {
     int32_t first[kMaxOpenRuns], last[kMaxOpenRuns];  // both included
 };
 
-// The rows of the target where a pixel of the triangle (projected vertices p) may still pass
-// the depth test. A stored row is closed to the triangle when every depth entry of the
-// triangle's columns, widened by a pixel, lies at most 0.01 beyond the nearest depth any of
-// its pixels can have; entries only fall, so it stays closed while the triangle is drawn. The
-// running columns and depths stray from the vertices' by their float roundings, bounded by
-// WalkRoundingSlack over every row of the triangle (the pixel steps add less). A closed row
-// draws nothing and shades nothing, so walking only the open rows draws the same pixels with
-// the same colours. No run: the triangle writes nothing and need not be walked at all.
+// The depth of a triangle side along the rows it is walked over: z0 at row `first`, changing
+// by `slope` a row, up to row `last`.
+struct SideDepth {
+    int64_t first, last;
+    double z0, slope;
+};
+
+// The side from vertex `from` in row `first` to vertex `to` in row `last`.
+inline SideDepth SideDepthOf(const Vertex& from, const Vertex& to, int64_t first, int64_t last) {
+    const double slope =
+        last > first ? (static_cast<double>(to.z) - from.z) / static_cast<double>(last - first) : 0.0;
+    return SideDepth{first, last, from.z, slope};
+}
+
+// The nearest depth the sides of a triangle take in rows low..high (inside the triangle's
+// rows): the pixels of a row lie between the depths of the two sides walked there, and each
+// side's depth changes evenly along its rows, so the nearest lies at an end of the rows a
+// side shares with low..high.
+inline double NearestSideDepth(const SideDepth sides[3], int64_t low, int64_t high) {
+    double nearest = HUGE_VAL;
+    for (int i = 0; i < 3; ++i) {
+        const SideDepth& side = sides[i];
+        const int64_t from = low > side.first ? low : side.first;
+        const int64_t to = high < side.last ? high : side.last;
+        if (from > to) continue;
+        const double a = side.z0 + side.slope * static_cast<double>(from - side.first);
+        const double b = side.z0 + side.slope * static_cast<double>(to - side.first);
+        const double near = a < b ? a : b;
+        nearest = near < nearest ? near : nearest;
+    }
+    return nearest;
+}
+
+// The rows of the target where a pixel of the triangle (projected vertices p, top to bottom)
+// may still pass the depth test. A stored row is closed to the triangle when every depth entry
+// of the triangle's columns, widened by a pixel, lies at most 0.01 beyond the nearest depth
+// any of its pixels can have in that row (the nearest of its sides there, NearestSideDepth);
+// entries only fall, so it stays closed while the triangle is drawn. The running columns and
+// depths stray from the exact sides by their float roundings, bounded by WalkRoundingSlack
+// over every row of the triangle, and a span's depths stray below its ends by a few units in
+// the last place (as RowCullSkips allows). A closed row draws nothing and shades nothing, so
+// walking only the open rows draws the same pixels with the same colours. No run: the
+// triangle writes nothing and need not be walked at all.
 OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     OpenRows open{1, {target.firstRow}, {target.lastRow}};
     if (target.depth == nullptr) return open;
     double xLow = HUGE_VAL, xHigh = -HUGE_VAL, zLow = HUGE_VAL, zReach = 0.0, xReach = 0.0;
     int64_t top = INT64_MAX, bottom = INT64_MIN;
+    int64_t vertexRow[3];
     for (int i = 0; i < 3; ++i) {
         if (!(std::fabs(p[i].z) < 1e6 && std::fabs(p[i].y) < 1e8 && std::fabs(p[i].x) < 1e8)) {
             return open;
         }
         // Each edge starts in its vertex's truncated row: the walk's rows.
         const int64_t row = TruncToInt32(p[i].y);
+        vertexRow[i] = row;
         top = row < top ? row : top;
         bottom = row > bottom ? row : bottom;
         xLow = p[i].x < xLow ? p[i].x : xLow;
@@ -455,7 +497,10 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     }
     const double rows = static_cast<double>(bottom - top) + 4.0;
     const double drift = 1.0 + WalkRoundingSlack(rows, xReach);
-    const double limit = zLow - WalkRoundingSlack(rows, zReach) + 0.01;
+    const double slack = WalkRoundingSlack(rows, zReach);
+    // The whole triangle's bound, and each row's from its sides (with the spans' stray).
+    const double limit = zLow - slack + 0.01;
+    const double rowSlack = slack + zReach * 8e-6;
     const int64_t firstColumn = std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
     const int64_t lastColumn =
         std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
@@ -480,45 +525,67 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
         open.last[open.count] = static_cast<int32_t>(std::min(last, runEnd * divisor + divisor - 1));
         ++open.count;
     };
+    const bool wholeRows = columns == target.width;
     int64_t k = first / divisor;
+    int64_t stop = lastStored;  // the last stored row to search
     if (columns <= kRowCullPixels) {
         // A narrow triangle tests each row again as it is walked, against the row's own nearest
-        // depth: one run from the first open row to the last is enough.
-        if (columns == target.width) {
+        // depth: the rows from the first open one to the last under the whole triangle's bound
+        // are one run, unless there are enough of them for closed stretches inside to pay.
+        if (wholeRows) {
             k += ClosedRowsFrom(depth, k, lastStored - k + 1, limit);
         } else {
             while (k <= lastStored && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
         }
         if (k > lastStored) return open;
-        int64_t end = lastStored;
-        while (end > k && DepthRowClosed(depth, end, firstColumn, lastColumn, limit)) --end;
-        runStart = k;
-        runEnd = end;
-        keepRun();
-        return open;
-    }
-    for (; k <= lastStored; ++k) {
-        if (columns == target.width) {
-            // Whole rows, back to back: closed ones are passed over several entries at a time.
-            const int64_t closed = ClosedRowsFrom(depth, k, lastStored - k + 1, limit);
-            budget -= closed * columns / 4;
-            k += closed;
-            if (k > lastStored) break;
+        while (stop > k && DepthRowClosed(depth, stop, firstColumn, lastColumn, limit)) --stop;
+        if ((stop - k + 1) * divisor < kNarrowSearchRows) {
+            runStart = k;
+            runEnd = stop;
+            keepRun();
+            return open;
         }
-        budget -= columns;
-        if (budget < 0) break;
-        if (DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) continue;
-        if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
-                              (k - runEnd - 1) * divisor < kFewestSkippedRows)) {
-            runEnd = k;  // the last run left, or too few closed rows since the run's last open one
-            continue;
-        }
-        if (runStart >= 0) keepRun();
-        runStart = runEnd = k;
     }
-    if (k <= lastStored) {  // out of reading: the rows not read are walked
+    const SideDepth sides[3] = {SideDepthOf(p[0], p[2], vertexRow[0], vertexRow[2]),
+                                SideDepthOf(p[0], p[1], vertexRow[0], vertexRow[1]),
+                                SideDepthOf(p[1], p[2], vertexRow[1], vertexRow[2])};
+    while (k <= stop && budget >= 0) {
+        if (wholeRows) {
+            // Whole rows, back to back: rows closed under the whole triangle's bound are passed
+            // over several entries at a time.
+            const int64_t skipped = ClosedRowsFrom(depth, k, stop - k + 1, limit);
+            budget -= skipped * columns / 4;
+            k += skipped;
+            if (k > stop) break;
+        }
+        // A block of rows under the bound of the block's own rows.
+        const int64_t end = std::min(stop, k + kBoundBlockRows - 1);
+        const double sideLimit = NearestSideDepth(sides, std::max(first, k * divisor),
+                                                  std::min(last, end * divisor + divisor - 1)) -
+                                 rowSlack + 0.01;
+        const double blockLimit = sideLimit > limit ? sideLimit : limit;
+        for (; k <= end; ++k) {
+            if (wholeRows) {
+                const int64_t skipped = ClosedRowsFrom(depth, k, end - k + 1, blockLimit);
+                budget -= skipped * columns / 4;
+                k += skipped;
+                if (k > end) break;
+            }
+            budget -= columns;
+            if (budget < 0) break;
+            if (!wholeRows && DepthRowClosed(depth, k, firstColumn, lastColumn, blockLimit)) continue;
+            if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
+                                  (k - runEnd - 1) * divisor < kFewestSkippedRows)) {
+                runEnd = k;  // the last run left, or too few closed rows since its last open one
+                continue;
+            }
+            if (runStart >= 0) keepRun();
+            runStart = runEnd = k;
+        }
+    }
+    if (k <= stop) {  // out of reading: the rows not read are walked
         if (runStart < 0) runStart = k;
-        runEnd = lastStored;
+        runEnd = stop;
     }
     if (runStart >= 0) keepRun();
     return open;
