@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -245,6 +246,43 @@ TEST(LiteralEquivalenceTest, NarrowTrianglesOverRowsOfChangingDepth) {
                                     : dice.Uniform(nearest - 0.3f, farthest + 0.03f);
             std::fill_n(entries, kWidth, depth);
             if (dice.Integer(0, 3) == 0) entries[dice.Integer(0, kWidth - 1)] = farthest + 1.0f;
+        }
+    });
+}
+
+// Single triangles over rows whose depth entries lie about the nearest depth the triangle
+// reaches in that very row (its sides' depth there, as projected): just nearer, at it, just
+// within and just beyond the 0.01 margin, and farther. A row closed to the triangle under the
+// depth of its own rows draws nothing; one that is not must be walked.
+TEST(LiteralEquivalenceTest, TrianglesOverRowsAtTheirOwnNearestDepth) {
+    constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
+    ExpectSameDrawingsOverDepth(4711u, [](Dice& dice, cuboids_test::TriangleCase& c) {
+        const double eye = static_cast<float>(c.scene.eyeDistance);
+        const double cy = static_cast<float>(cuboids_test::TriangleCase::kHeight * c.rowDivisor * 0.5);
+        double row[3], depth[3];
+        for (int32_t i = 0; i < 3; ++i) {
+            const Vertex& v = c.triangle.vertex[i];
+            row[i] = std::trunc(static_cast<float>(cy + (v.y - cy) * (eye / (eye + v.z))));
+            depth[i] = v.z;
+        }
+        const float margins[] = {-0.3f, 0.0f, 0.005f, 0.0099f, 0.0101f, 0.02f, 0.5f};
+        const int32_t stored = static_cast<int32_t>(c.depth.size()) / kWidth;
+        for (int32_t k = 0; k < stored; ++k) {
+            // The nearest depth of the sides over the render rows of stored row k.
+            double nearest = HUGE_VAL;
+            for (int32_t y = k * c.rowDivisor; y < (k + 1) * c.rowDivisor; ++y) {
+                for (int32_t a = 0; a < 3; ++a) {
+                    const int32_t b = (a + 1) % 3;
+                    const double low = std::min(row[a], row[b]), high = std::max(row[a], row[b]);
+                    if (y < low || y > high) continue;
+                    const double t = high > low ? (y - row[a]) / (row[b] - row[a]) : 0.0;
+                    nearest = std::min({nearest, depth[a] + (depth[b] - depth[a]) * t,
+                                        high > low ? nearest : std::min(depth[a], depth[b])});
+                }
+            }
+            if (nearest == HUGE_VAL) continue;  // the triangle does not reach the row
+            const float entry = static_cast<float>(nearest) + margins[dice.Integer(0, 6)];
+            std::fill_n(c.depth.begin() + static_cast<ptrdiff_t>(k) * kWidth, kWidth, entry);
         }
     });
 }
