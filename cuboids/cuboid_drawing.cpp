@@ -23,6 +23,10 @@ constexpr FaceTriangles kFaces[6] = {
     {Face::Left, {2, 6, 4}, {4, 0, 2}},   {Face::Right, {5, 7, 3}, {3, 1, 5}},
 };
 
+// The front corners at the ends of the edge each side face's strip is taken along (faces in
+// kFaces order; the front and back faces have none).
+constexpr int kStripEdge[6][2] = {{0, 0}, {0, 0}, {0, 1}, {2, 3}, {0, 2}, {1, 3}};
+
 // The back corner behind front corner i takes the u of its partner on the same horizontal
 // edge, which mirrors the back picture.
 constexpr int kMirrorPartner[4] = {1, 0, 3, 2};
@@ -36,6 +40,24 @@ void SetSurface(Triangle& t, uint32_t colour, float impact, int32_t gloss,
 }
 
 bool IsRowFace(Face face) { return face == Face::Top || face == Face::Bottom; }
+
+// Texels along a side face's strip from which building the strip costs more than first testing
+// whether either of the face's triangles can draw at all (in a tall thin frame most cannot).
+constexpr float kTestedStripTexels = 64.0f;
+
+// True when the side face whose front edge runs from corner a to corner b may draw: short strips
+// are always built; a long one only when a triangle of the face passes TriangleMayDraw.
+bool SideMayDraw(const ImageView* target, const SceneParams* scene, const Vertex v[8],
+                 const FaceTriangles& face, const Vertex& a, const Vertex& b) {
+    if (std::fabs(b.u - a.u) < kTestedStripTexels && std::fabs(b.v - a.v) < kTestedStripTexels) {
+        return true;
+    }
+    Triangle t{};
+    for (int k = 0; k < 3; ++k) t.vertex[k] = v[face.first[k]];
+    if (TriangleMayDraw(target, scene, &t)) return true;
+    for (int k = 0; k < 3; ++k) t.vertex[k] = v[face.second[k]];
+    return TriangleMayDraw(target, scene, &t);
+}
 
 // Strip texture coordinates of vertex `index` on a side face: row strips run u from 0 to the
 // strip width along the edge and v from 0 (back) to 1 (front); column strips run u from 0
@@ -128,6 +150,10 @@ void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cub
                     SetSurface(t, frontSide ? cuboid->frontColour : cuboid->backColour,
                                cuboid->frontImpact, cuboid->frontGloss, nullptr);
                     break;
+                }
+                if (!SideMayDraw(target, scene, v, face, cuboid->corner[kStripEdge[f][0]],
+                                 cuboid->corner[kStripEdge[f][1]])) {
+                    continue;
                 }
                 SetSurface(t, cuboid->frontColour, cuboid->frontImpact, cuboid->frontGloss, &strip);
                 if (IsRowFace(face.face)) {

@@ -419,9 +419,11 @@ constexpr double kOpenRowsEntriesPerPixel = 2.0;
 constexpr int32_t kMaxOpenRuns = 8;
 constexpr int64_t kFewestSkippedRows = 16;
 
-// Stored rows tested together under the nearest depth of the triangle's sides over all of them,
-// and the rows a narrow triangle must span before its closed stretches are searched for.
+// Stored rows tested together under the nearest depth of the triangle's sides over all of them
+// (at first, and at most), and the rows a narrow triangle must span before its closed
+// stretches are searched for.
 constexpr int64_t kBoundBlockRows = 8;
+constexpr int64_t kLongestBoundBlock = 512;
 constexpr int64_t kNarrowSearchRows = 32;
 
 // Runs of render rows, top to bottom, outside which a triangle's pixels cannot pass the depth
@@ -549,6 +551,7 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     const SideDepth sides[3] = {SideDepthOf(p[0], p[2], vertexRow[0], vertexRow[2]),
                                 SideDepthOf(p[0], p[1], vertexRow[0], vertexRow[1]),
                                 SideDepthOf(p[1], p[2], vertexRow[1], vertexRow[2])};
+    int64_t blockRows = kBoundBlockRows;
     while (k <= stop && budget >= 0) {
         if (wholeRows) {
             // Whole rows, back to back: rows closed under the whole triangle's bound are passed
@@ -558,12 +561,15 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
             k += skipped;
             if (k > stop) break;
         }
-        // A block of rows under the bound of the block's own rows.
-        const int64_t end = std::min(stop, k + kBoundBlockRows - 1);
+        // A block of rows under the bound of the block's own rows; after a closed block the
+        // next one is twice as long (long closed stretches take few bounds), after an open row
+        // it is short again.
+        const int64_t end = std::min(stop, k + blockRows - 1);
         const double sideLimit = NearestSideDepth(sides, std::max(first, k * divisor),
                                                   std::min(last, end * divisor + divisor - 1)) -
                                  rowSlack + 0.01;
         const double blockLimit = sideLimit > limit ? sideLimit : limit;
+        blockRows = std::min(blockRows * 2, kLongestBoundBlock);
         for (; k <= end; ++k) {
             if (wholeRows) {
                 const int64_t skipped = ClosedRowsFrom(depth, k, end - k + 1, blockLimit);
@@ -574,6 +580,7 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
             budget -= columns;
             if (budget < 0) break;
             if (!wholeRows && DepthRowClosed(depth, k, firstColumn, lastColumn, blockLimit)) continue;
+            blockRows = kBoundBlockRows;
             if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
                                   (k - runEnd - 1) * divisor < kFewestSkippedRows)) {
                 runEnd = k;  // the last run left, or too few closed rows since its last open one
@@ -599,27 +606,13 @@ inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
     }
 }
 
-// The whole of DrawTriangle, compiled once per instruction set by the file that includes this.
-int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Triangle* triangle) {
-    if (target == nullptr || scene == nullptr || triangle == nullptr) return 0;
-    const float e = static_cast<float>(scene->eyeDistance);
-    for (const Vertex& vertex : triangle->vertex) {
-        const double distance = static_cast<double>(e) + vertex.z;
-        if (distance == 0.0 || std::isnan(distance)) return 0;
-    }
-    const ImageView* texture = triangle->texture;
-    if (target->bytesPerPixel < 1 || target->bytesPerPixel > 4 || target->rowDivisor < 0) return 0;
-    if (texture != nullptr &&
-        (texture->bytesPerPixel < target->bytesPerPixel || texture->rowDivisor < 1)) {
-        return 0;
-    }
-
-    // Projection about the target's centre; w holds the perspective factor.
-    const float cx = static_cast<float>(target->width * 0.5);
-    const float cy = static_cast<float>(target->height * 0.5);
-    Vertex p[3];
+// The vertices of triangle projected about the target's centre (w holds the perspective
+// factor), in a stable order by projected row: top, middle, bottom.
+void ProjectTriangle(const ImageView& target, float e, const Triangle& triangle, Vertex p[3]) {
+    const float cx = static_cast<float>(target.width * 0.5);
+    const float cy = static_cast<float>(target.height * 0.5);
     for (int i = 0; i < 3; ++i) {
-        const Vertex& v = triangle->vertex[i];
+        const Vertex& v = triangle.vertex[i];
         const double s = static_cast<double>(e) / (static_cast<double>(e) + v.z);
         p[i].x = static_cast<float>(cx + (static_cast<double>(v.x) - cx) * s);
         p[i].y = static_cast<float>(cy + (static_cast<double>(v.y) - cy) * s);
@@ -628,10 +621,61 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         p[i].v = static_cast<float>(v.v * s);
         p[i].w = static_cast<float>(s);
     }
-    // Stable order by projected row: top, middle, bottom.
     SwapIfBelow(p[0], p[1]);
     SwapIfBelow(p[1], p[2]);
     SwapIfBelow(p[0], p[1]);
+}
+
+// Where a triangle draws: the whole target, or the rows of the scene's band (a row divisor of 0
+// read as 1); not yet noting for the band.
+Target DrawingTarget(const ImageView& target, const SceneParams& scene) {
+    const int32_t rowDivisor = target.rowDivisor == 0 ? 1 : target.rowDivisor;
+    Target drawing = {target.bits,   target.stride, target.bytesPerPixel,
+                      target.width,  target.height, rowDivisor,
+                      rowDivisor == 1 ? 0 : (rowDivisor == 2 ? 1 : -1),
+                      scene.depth,   (scene.outline & 1) != 0,
+                      0,             target.height - 1, 0, nullptr};
+    if (scene.band != nullptr) {
+        const RasterBand& band = *scene.band;
+        drawing.firstRow = band.firstRow > 0 ? band.firstRow : 0;
+        drawing.lastRow = band.lastRow < target.height - 1 ? band.lastRow : target.height - 1;
+        drawing.depthFirstRow = band.firstStoredRow;
+    }
+    return drawing;
+}
+
+// True when the triangle's vertices are drawable (as DrawTriangle checks them) on a target of
+// valid records.
+bool DrawableTriangle(const ImageView& target, float e, const Triangle& triangle) {
+    for (const Vertex& vertex : triangle.vertex) {
+        const double distance = static_cast<double>(e) + vertex.z;
+        if (distance == 0.0 || std::isnan(distance)) return false;
+    }
+    const ImageView* texture = triangle.texture;
+    if (target.bytesPerPixel < 1 || target.bytesPerPixel > 4 || target.rowDivisor < 0) return false;
+    return texture == nullptr ||
+           (texture->bytesPerPixel >= target.bytesPerPixel && texture->rowDivisor >= 1);
+}
+
+// The whole of TriangleMayDraw, compiled once per instruction set.
+bool TriangleMayDrawOnThisPath(const ImageView* target, const SceneParams* scene,
+                               const Triangle* triangle) {
+    if (target == nullptr || scene == nullptr || triangle == nullptr) return false;
+    const float e = static_cast<float>(scene->eyeDistance);
+    if (!DrawableTriangle(*target, e, *triangle)) return false;
+    Vertex p[3];
+    ProjectTriangle(*target, e, *triangle, p);
+    return FindOpenRows(DrawingTarget(*target, *scene), p).count > 0;
+}
+
+// The whole of DrawTriangle, compiled once per instruction set by the file that includes this.
+int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Triangle* triangle) {
+    if (target == nullptr || scene == nullptr || triangle == nullptr) return 0;
+    const float e = static_cast<float>(scene->eyeDistance);
+    if (!DrawableTriangle(*target, e, *triangle)) return 0;
+    const ImageView* texture = triangle->texture;
+    Vertex p[3];
+    ProjectTriangle(*target, e, *triangle, p);
     const Vertex& top = p[0];
     const Vertex& middle = p[1];
     const Vertex& bottom = p[2];
@@ -706,16 +750,9 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
     }
 
     if (target->rowDivisor == 0) target->rowDivisor = 1;
-    const int32_t rowShift = target->rowDivisor == 1 ? 0 : (target->rowDivisor == 2 ? 1 : -1);
     RasterBand* const band = scene->band;
-    tri.target = {target->bits,       target->stride, target->bytesPerPixel,
-                  target->width,      target->height, target->rowDivisor,
-                  rowShift,           scene->depth,   (scene->outline & 1) != 0,
-                  0,                  target->height - 1, 0, nullptr};
+    tri.target = DrawingTarget(*target, *scene);
     if (band != nullptr) {
-        tri.target.firstRow = band->firstRow > 0 ? band->firstRow : 0;
-        tri.target.lastRow = band->lastRow < target->height - 1 ? band->lastRow : target->height - 1;
-        tri.target.depthFirstRow = band->firstStoredRow;
         if (band->noting && texture != nullptr && scene->depth == nullptr) {
             band->failed = true;  // without depth entries a note cannot be checked
         } else if (band->noting && texture != nullptr) {

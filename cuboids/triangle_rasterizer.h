@@ -34,3 +34,13 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
 // The two copies themselves; DrawTriangleAvx2 only where SupportedVectorPath() is Avx2.
 int32_t DrawTriangleSse2(ImageView* target, const SceneParams* scene, Triangle* triangle);
 int32_t DrawTriangleAvx2(ImageView* target, const SceneParams* scene, Triangle* triangle);
+
+// False when DrawTriangle with the same arguments would write no pixel and no depth entry: a
+// pixel of the triangle could not pass the depth test anywhere in the rows drawn, or the
+// arguments are refused. Reads the vertex positions and the texture's record, never its texels,
+// so a caller can test a triangle before it fills the texture. True does not promise a pixel.
+bool TriangleMayDraw(const ImageView* target, const SceneParams* scene, const Triangle* triangle);
+bool TriangleMayDrawSse2(const ImageView* target, const SceneParams* scene,
+                         const Triangle* triangle);
+bool TriangleMayDrawAvx2(const ImageView* target, const SceneParams* scene,
+                         const Triangle* triangle);

@@ -28,4 +28,9 @@
 int32_t DrawTriangleAvx2(ImageView* target, const SceneParams* scene, Triangle* triangle) {
     return DrawTriangleOnThisPath(target, scene, triangle);
 }
+
+bool TriangleMayDrawAvx2(const ImageView* target, const SceneParams* scene,
+                         const Triangle* triangle) {
+    return TriangleMayDrawOnThisPath(target, scene, triangle);
+}
 #include "core/avx2_target_end.h"

@@ -250,41 +250,80 @@ TEST(LiteralEquivalenceTest, NarrowTrianglesOverRowsOfChangingDepth) {
     });
 }
 
-// Single triangles over rows whose depth entries lie about the nearest depth the triangle
+// Lays the depth entries of each stored row of the case about the nearest depth the triangle
 // reaches in that very row (its sides' depth there, as projected): just nearer, at it, just
-// within and just beyond the 0.01 margin, and farther. A row closed to the triangle under the
-// depth of its own rows draws nothing; one that is not must be walked.
-TEST(LiteralEquivalenceTest, TrianglesOverRowsAtTheirOwnNearestDepth) {
+// within and just beyond the 0.01 margin, and farther; the same margin in every row for most
+// triangles, a margin drawn for each row for the others.
+void LayDepthAboutOwnNearest(Dice& dice, cuboids_test::TriangleCase& c) {
     constexpr int32_t kWidth = cuboids_test::TriangleCase::kWidth;
-    ExpectSameDrawingsOverDepth(4711u, [](Dice& dice, cuboids_test::TriangleCase& c) {
-        const double eye = static_cast<float>(c.scene.eyeDistance);
-        const double cy = static_cast<float>(cuboids_test::TriangleCase::kHeight * c.rowDivisor * 0.5);
-        double row[3], depth[3];
-        for (int32_t i = 0; i < 3; ++i) {
-            const Vertex& v = c.triangle.vertex[i];
-            row[i] = std::trunc(static_cast<float>(cy + (v.y - cy) * (eye / (eye + v.z))));
-            depth[i] = v.z;
-        }
-        const float margins[] = {-0.3f, 0.0f, 0.005f, 0.0099f, 0.0101f, 0.02f, 0.5f};
-        const int32_t stored = static_cast<int32_t>(c.depth.size()) / kWidth;
-        for (int32_t k = 0; k < stored; ++k) {
-            // The nearest depth of the sides over the render rows of stored row k.
-            double nearest = HUGE_VAL;
-            for (int32_t y = k * c.rowDivisor; y < (k + 1) * c.rowDivisor; ++y) {
-                for (int32_t a = 0; a < 3; ++a) {
-                    const int32_t b = (a + 1) % 3;
-                    const double low = std::min(row[a], row[b]), high = std::max(row[a], row[b]);
-                    if (y < low || y > high) continue;
-                    const double t = high > low ? (y - row[a]) / (row[b] - row[a]) : 0.0;
-                    nearest = std::min({nearest, depth[a] + (depth[b] - depth[a]) * t,
-                                        high > low ? nearest : std::min(depth[a], depth[b])});
-                }
+    const double eye = static_cast<float>(c.scene.eyeDistance);
+    const double cy = static_cast<float>(cuboids_test::TriangleCase::kHeight * c.rowDivisor * 0.5);
+    double row[3], depth[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        const Vertex& v = c.triangle.vertex[i];
+        row[i] = std::trunc(static_cast<float>(cy + (v.y - cy) * (eye / (eye + v.z))));
+        depth[i] = v.z;
+    }
+    const float margins[] = {-0.3f, 0.0f, 0.005f, 0.0099f, 0.0101f, 0.02f, 0.5f};
+    const int32_t everyRow = dice.Integer(-3, 6);  // negative: a margin for each row
+    const int32_t stored = static_cast<int32_t>(c.depth.size()) / kWidth;
+    for (int32_t k = 0; k < stored; ++k) {
+        // The nearest depth of the sides over the render rows of stored row k.
+        double nearest = HUGE_VAL;
+        for (int32_t y = k * c.rowDivisor; y < (k + 1) * c.rowDivisor; ++y) {
+            for (int32_t a = 0; a < 3; ++a) {
+                const int32_t b = (a + 1) % 3;
+                const double low = std::min(row[a], row[b]), high = std::max(row[a], row[b]);
+                if (y < low || y > high) continue;
+                const double t = high > low ? (y - row[a]) / (row[b] - row[a]) : 0.0;
+                nearest = std::min({nearest, depth[a] + (depth[b] - depth[a]) * t,
+                                    high > low ? nearest : std::min(depth[a], depth[b])});
             }
-            if (nearest == HUGE_VAL) continue;  // the triangle does not reach the row
-            const float entry = static_cast<float>(nearest) + margins[dice.Integer(0, 6)];
-            std::fill_n(c.depth.begin() + static_cast<ptrdiff_t>(k) * kWidth, kWidth, entry);
         }
-    });
+        if (nearest == HUGE_VAL) continue;  // the triangle does not reach the row
+        const float entry =
+            static_cast<float>(nearest) + margins[everyRow >= 0 ? everyRow : dice.Integer(0, 6)];
+        std::fill_n(c.depth.begin() + static_cast<ptrdiff_t>(k) * kWidth, kWidth, entry);
+    }
+}
+
+// Single triangles over rows whose depth entries lie about the triangle's own nearest depth in
+// each row. A row closed to the triangle under the depth of its own rows draws nothing; one
+// that is not must be walked.
+TEST(LiteralEquivalenceTest, TrianglesOverRowsAtTheirOwnNearestDepth) {
+    ExpectSameDrawingsOverDepth(4711u, LayDepthAboutOwnNearest);
+}
+
+// A triangle TriangleMayDraw passes over writes no pixel and no depth entry when the literal
+// rasterizer draws it; over depth about its own nearest depth both answers come often.
+TEST(LiteralEquivalenceTest, TrianglesPassedOverDrawNothing) {
+    Dice dice(5150u);
+    const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
+    int32_t passedOver = 0, mayDraw = 0;
+    for (int32_t n = 0; n < 5000; ++n) {
+        cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
+        c.withDepth = true;
+        LayDepthAboutOwnNearest(dice, c);
+        cuboids_test::DrawnTriangle before{1, c.pixels, c.depth, {}};
+        ImageView target{before.pixels.data(), 3, cuboids_test::TriangleCase::kWidth * 3,
+                         cuboids_test::TriangleCase::kWidth,
+                         cuboids_test::TriangleCase::kHeight * c.rowDivisor, c.rowDivisor};
+        SceneParams scene = c.scene;
+        scene.depth = before.depth.data();
+        Triangle triangle = c.triangle;
+        if (triangle.texture != nullptr) triangle.texture = &c.texture;
+        if (TriangleMayDraw(&target, &scene, &triangle)) {
+            ++mayDraw;
+            continue;
+        }
+        ++passedOver;
+        cuboids_test::DrawnTriangle drawn = cuboids_test::DrawCase(c, literal::DrawTriangle);
+        drawn.normal = before.normal;  // drawing writes the normal; only pixels and depth count
+        drawn.result = before.result;
+        ASSERT_TRUE(cuboids_test::SameDrawing(drawn, before)) << "triangle " << n;
+    }
+    EXPECT_GT(passedOver, 500);
+    EXPECT_GT(mayDraw, 500);
 }
 
 }  // namespace
