@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cuboids/cuboids_frame.h"
@@ -73,6 +74,42 @@ TEST(CuboidsBandsTest, ThinFramesWithTheDensestGrid) {
         for (int32_t half : {0, 1}) {
             const FrameCase c{width, 131, 0, 0, width, 131, half, 0.5f, settings};
             EXPECT_TRUE(BandsMatchWhole(c, 4)) << "width " << width << " half " << half;
+        }
+    }
+}
+
+// Runs every task on a thread of its own, all at once.
+void RunOnThreadsAtOnce(void* /*pool*/, int32_t count, void (*task)(void* context, int32_t index),
+                        void* context) {
+    std::vector<std::thread> threads;
+    for (int32_t k = 0; k < count; ++k) threads.emplace_back(task, context, k);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// Bands drawn at the same time on threads of their own each keep to their own rows, depth
+// entries, notes and strips, and share the boxes put in place once: thin dense frames (boxes
+// over many bands, most rows passed over) come out whole.
+TEST(CuboidsBandsTest, BandsAtOnceOnThreadsOfTheirOwn) {
+    CuboidsSettings settings = Preset(kCuboidsDefaultPreset);
+    settings.columns = settings.rows = kCuboidsMaxCells;
+    for (int32_t width : {1, 3}) {
+        test_frames::FrameSet frames = test_frames::MakeFrameSet(width, 1500);
+        const EffectRequest request = FrameRequest(frames, &settings, 0.5f);
+        FrameSetup setup = test_frames::DecodedSetup(request, 0);
+        ASSERT_EQ(1, RenderCuboidsFrame(setup, settings));
+        const test_frames::Picture whole = frames.output;
+        for (int32_t count : {2, 3, 7}) {
+            for (int32_t run = 0; run < 3; ++run) {
+                const FrameBands bands{count, BandRunner{RunOnThreadsAtOnce, nullptr}, nullptr,
+                                       WorkMemory{}};
+                setup.bands = &bands;
+                Redraw(frames.output);
+                ASSERT_EQ(1, RenderCuboidsFrame(setup, settings));
+                setup.bands = nullptr;
+                const std::string difference = FirstDifference(frames.output, whole);
+                EXPECT_TRUE(difference.empty()) << "width " << width << ", " << count
+                                                << " bands, run " << run << ": " << difference;
+            }
         }
     }
 }
