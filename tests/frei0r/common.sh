@@ -88,14 +88,26 @@ HEAD
 }
 
 # Kdenlive on the X display the test runs on (xvfb-run).
+# wait_for_display: returns once the X display answers, within 30 s; fails saying so otherwise
+# (on a busy machine the virtual display may not take connections yet when the test starts).
+wait_for_display() {
+  local second
+  for second in $(seq 30); do
+    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
+    sleep 1
+  done
+  echo "FAIL the X display ${DISPLAY:-(none)} did not answer within 30 s" >&2
+  return 1
+}
 # kdenlive_home XML_DIR: a fresh home, data, configuration and cache folder in $work, with the
-# generated composition descriptions in the data folder; on exit the Kdenlive started as
-# $kdenlive_pid is stopped before $work is removed.
+# generated composition descriptions in the data folder, once the display answers; on exit the
+# Kdenlive started as $kdenlive_pid is stopped before $work is removed.
 kdenlive_home() {
   export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
   mkdir -p "$XDG_DATA_HOME/kdenlive/transitions"
   cp "$1"/*.xml "$XDG_DATA_HOME/kdenlive/transitions/"
   trap 'stop_kdenlive; rm -rf "$work"' EXIT
+  wait_for_display
 }
 # stop_kdenlive: ends the Kdenlive started as $kdenlive_pid, and its children, if it runs.
 kdenlive_pid=""
