@@ -13,11 +13,6 @@ int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* tria
     return DrawTriangleOnThisPath(target, scene, triangle);
 }
 
-bool TriangleMayDrawSse2(const ImageView* target, const SceneParams* scene,
-                         const Triangle* triangle) {
-    return TriangleMayDrawOnThisPath(target, scene, triangle);
-}
-
 bool TriangleMayDraw(const ImageView* target, const SceneParams* scene, const Triangle* triangle) {
     if (ActiveVectorPath() == VectorPath::Avx2) return TriangleMayDrawAvx2(target, scene, triangle);
     return TriangleMayDrawOnThisPath(target, scene, triangle);

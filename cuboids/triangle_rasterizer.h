@@ -40,7 +40,6 @@ int32_t DrawTriangleAvx2(ImageView* target, const SceneParams* scene, Triangle* 
 // arguments are refused. Reads the vertex positions and the texture's record, never its texels,
 // so a caller can test a triangle before it fills the texture. True does not promise a pixel.
 bool TriangleMayDraw(const ImageView* target, const SceneParams* scene, const Triangle* triangle);
-bool TriangleMayDrawSse2(const ImageView* target, const SceneParams* scene,
-                         const Triangle* triangle);
+// Its AVX2 copy, which TriangleMayDraw runs where DrawTriangle runs DrawTriangleAvx2.
 bool TriangleMayDrawAvx2(const ImageView* target, const SceneParams* scene,
                          const Triangle* triangle);
