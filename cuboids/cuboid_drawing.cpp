@@ -110,10 +110,6 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
                 const StripScratch& scratch) {
     Vertex v[8];
     BoxCorners(*cuboid, v);
-    const RasterBand* const band = scene->band;
-    if (band != nullptr && ReachMissesBand(BoxRowReach(v, *target, scene->eyeDistance), *band)) {
-        return;
-    }
     DrawBoxFaces(target, scene, cuboid, v, scratch);
 }
 

@@ -30,9 +30,9 @@ inline bool ReachMissesBand(const RowReach& reach, const RasterBand& band) {
 void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
                   const Vertex v[8], const StripScratch& scratch);
 
-// Draws cuboid into target: its corners, and its faces unless the box misses the scene's band. The front face shows the front picture, the back face the back
-// picture mirrored left-right, the four sides strips of both pictures' edge lines built in
-// scratch. Nothing is drawn when scratch does not fit the cuboid's pictures. Every corner's
-// u and v must lie inside the pictures.
+// Draws cuboid into target: its corners (BoxCorners), then its faces (DrawBoxFaces). The front
+// face shows the front picture, the back face the back picture mirrored left-right, the four
+// sides strips of both pictures' edge lines built in scratch. Nothing is drawn when scratch
+// does not fit the cuboid's pictures. Every corner's u and v must lie inside the pictures.
 void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
                 const StripScratch& scratch);
