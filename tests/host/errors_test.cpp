@@ -17,6 +17,7 @@ struct ErrorCase {
     int status;
     const char* message;  // part of the error line
     long memoryBytes = 0;  // the memory the program may use, when limited
+    int processors = 0;    // the processors it may run on, when limited
 };
 // Cases print as their names, so that test names stay the same from run to run.
 void PrintTo(const ErrorCase& testCase, std::ostream* out) { *out << testCase.name; }
@@ -40,7 +41,7 @@ TEST_P(BadInput, FailsWithOneLineAndLeavesNoOutput) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const RunResult run = RunHost(folder.path, c.arguments, HostLimits{0, c.memoryBytes});
+    const RunResult run = RunHost(folder.path, c.arguments, HostLimits{0, c.memoryBytes, 0, 0, c.processors});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // up front
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -97,9 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"framesBeyondMemory", {"render", "--size", "8000x8000", "-o", "f%d.png"}, 1,
                   "8000x8000 frames take 184 MB each and a run holds at least 1282 MB, more than the 1024 MB",
                   1L << 30},
-        // x264 that cannot allocate its frames: its own reason, in the host's one line.
+        // x264 that cannot allocate its frames: its own reason, in the host's one line. x264
+        // starts threads by the processors it may use; on two it gets as far as its frames.
         ErrorCase{"x264OutOfMemory", {"render", "--size", "1920x1080", "-n", "3", "-j", "1", "-o", "o.mp4"}, 1,
-                  "cannot write o.mp4: x264: malloc of size ", 100L << 20},
+                  "cannot write o.mp4: x264: malloc of size ", 100L << 20, 2},
         // The first picture is not left behind when the second cannot be written.
         ErrorCase{"samplesSecondUnwritable", {"samples", "first.png", "nodir/second.png"}, 1,
                   "cannot write nodir/second.png"},

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,6 +73,12 @@ RunningHost StartHost(const std::string& folder, const std::vector<std::string>&
             if (bytes <= 0) continue;
             const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
             setrlimit(resource, &limit);
+        }
+        if (limits.processors > 0) {
+            cpu_set_t processors;
+            CPU_ZERO(&processors);
+            for (int cpu = 0; cpu < limits.processors; ++cpu) CPU_SET(cpu, &processors);
+            sched_setaffinity(0, sizeof processors, &processors);
         }
         execv(argv[0], argv.data());
         _exit(127);

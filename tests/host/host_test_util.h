@@ -38,6 +38,8 @@ struct HostLimits {
     long dataBytes = 0;     // its memory (RLIMIT_DATA)
     long addressBytes = 0;  // its address space (RLIMIT_AS, as ulimit -v sets)
     long stackBytes = 0;    // its stack, and so the stack each thread it starts reserves
+    int processors = 0;     // the processors it may run on (the first ones), when limited: the
+                            // encoders size their threads, and so their memory, by them
 };
 
 // Starts vfxhost (or another build of it: program).
