@@ -63,6 +63,12 @@ def families(binary, extra):
     return seen.items()
 
 
+def escape(name):
+    """The name as a regular expression of the benchmarks' own kind (POSIX extended), which
+    refuses the escapes Python's re.escape puts before '-' or ' '."""
+    return re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", name)
+
+
 def spread(samples):
     middle = statistics.median(samples)
     return middle, (max(samples) - min(samples)) / middle if middle > 0 else float("inf")
@@ -73,7 +79,7 @@ def report_interleaved(binary, extra, samples, trust):
     taken = [[ms for _, ms in iterations(run(binary, extra, yardstick, samples))]]
     measured = []
     for family, names in families(binary, extra):
-        exact = "^(%s)$" % "|".join(re.escape(name) for name in names)
+        exact = "^(%s)$" % "|".join(escape(name) for name in names)
         cases = list(iterations(run(binary, extra, exact)))
         taken.append([ms for _, ms in iterations(run(binary, extra, yardstick, samples))])
         measured.append((family, cases, taken[-2] + taken[-1]))
