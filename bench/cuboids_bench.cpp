@@ -11,7 +11,7 @@
 namespace {
 
 void RenderFrames(benchmark::State& state, const CuboidsSettings& settings, int32_t width,
-                  int32_t height, int32_t bands = 1) {
+                  int32_t height, int32_t bands = 1, bool inTurn = false) {
     test_frames::FrameSet frames = test_frames::MakeFrameSet(width, height);
     CuboidsSettings record = settings;
     const EffectRequest request = FrameRequest(frames, &record, 0.5f);
@@ -19,6 +19,7 @@ void RenderFrames(benchmark::State& state, const CuboidsSettings& settings, int3
     // As the front ends draw: on the pool, with its work memory kept between frames.
     FrameBands onPool = FramePoolBands();
     onPool.count = bands;
+    if (inTurn) onPool.runner.run = nullptr;  // the bands one after another on this thread
     setup.bands = &onPool;
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderCuboidsFrame(setup, record));
@@ -82,4 +83,18 @@ BENCHMARK(BM_Bands)
     ->ArgsProduct({{-1, 0, 1, 2, 3, 4, 5, 6}, {1, 2, 4}})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same bands drawn one after another on the calling thread: the work that drawing in bands
+// adds, apart from the threads.
+void BM_BandsInTurn(benchmark::State& state) {
+    CuboidsSettings settings{};
+    const int32_t preset = static_cast<int32_t>(state.range(0));
+    LoadCuboidsPreset(&settings, preset >= 0 ? preset : kCuboidsDefaultPreset);
+    if (preset < 0) settings.columns = settings.rows = kCuboidsMaxCells;
+    RenderFrames(state, settings, 1920, 1080, static_cast<int32_t>(state.range(1)), true);
+}
+BENCHMARK(BM_BandsInTurn)
+    ->ArgNames({"preset", "bands"})
+    ->ArgsProduct({{-1, 0, 3, 5}, {2}})
     ->Unit(benchmark::kMillisecond);

@@ -135,9 +135,12 @@ void PlaceBoxes(void* context, int32_t index) {
     }
 }
 
+// Draws band `index` on a copy of its record on this thread's stack, put back at the end: the
+// records lie side by side, and the counts every triangle writes into them would otherwise
+// bounce their shared cache lines between the bands' processors.
 void DrawBand(void* context, int32_t index) {
     const BandedFrame& work = *static_cast<const BandedFrame*>(context);
-    RasterBand& band = work.rasters[index];
+    RasterBand band = work.rasters[index];
     ImageView target = work.frame->output;
     const int32_t storedRows = (band.lastRow + 1) / target.rowDivisor - band.firstStoredRow;
     ClearRows(target, band.firstStoredRow, storedRows);
@@ -156,6 +159,7 @@ void DrawBand(void* context, int32_t index) {
         band.box = static_cast<uint32_t>(b);
         DrawBoxFaces(&target, &scene, &cuboid, work.corners[b], work.strips[index]);
     }
+    work.rasters[index] = band;
 }
 
 // The frame in bands; false (with the rectangle in any state) when the bands' work memory
