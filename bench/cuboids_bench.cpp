@@ -69,8 +69,9 @@ BENCHMARK(BM_ThinFrame)
 
 }  // namespace
 
-// A full-HD frame in 1, 2 or 4 bands on the frame pool (as many threads as cores, the calling
-// one included): every preset, and the default preset on the densest grid (preset -1).
+// A full-HD frame with 1, 2 or 4 bands asked for on the frame pool (as many threads as cores,
+// the calling one included; the effect may cut finer): every preset, and the default preset on
+// the densest grid (preset -1).
 void BM_Bands(benchmark::State& state) {
     CuboidsSettings settings{};
     const int32_t preset = static_cast<int32_t>(state.range(0));

@@ -229,8 +229,22 @@ int32_t RenderCuboidsFrameWith(const FrameSetup& frame, const CuboidsSettings& s
     return DrawCuboidsWhole(frame, settings, memory);
 }
 
+namespace {
+
+// Bands a frame is drawn in: twice the bands the front end asks for (the threads it runs them
+// on), unless it gives their rows. The work of a frame lies unevenly over its rows (boxes swing
+// toward the viewer magnified, turned slices show long sides), and the threads take the smaller
+// bands in turn as they come free, so no thread is left with the heaviest half.
+int32_t CuboidsBandCount(const FrameBands* bands, int32_t storedRows) {
+    const int32_t asked = BandCount(bands, storedRows);
+    if (asked <= 1 || bands->starts != nullptr) return asked;
+    return asked <= storedRows / 2 ? 2 * asked : storedRows;
+}
+
+}  // namespace
+
 int32_t RenderCuboidsFrame(const FrameSetup& frame, const CuboidsSettings& settings) {
-    const int32_t count = BandCount(frame.bands, StoredRows(frame.output));
+    const int32_t count = CuboidsBandCount(frame.bands, StoredRows(frame.output));
     if (count > 1 && RenderCuboidsBands(frame, settings, count)) return 1;
     CuboidsFrameMemory memory = AllocateCuboidsFrameMemory(frame);
     const int32_t result = RenderCuboidsFrameWith(frame, settings, memory);
