@@ -220,7 +220,7 @@ std::unique_ptr<CLI::App> BuildParser(CommandLine& line) {
         ->type_name("NAME")
         ->check(CLI::IsMember({"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow",
                                "slower", "veryslow", "placebo"}));
-    valued("-j,--threads", "N", "render threads (default: one per core; at most four a core)",
+    valued("-j,--threads", "N", "render threads (default: one per core it may run on; at most four a core)",
            whole(&line.threads, 1, 256));
     app->add_flag("--timing", line.timing, "print how long rendering and encoding took");
     app->add_flag("-q,--quiet", line.quiet, "no progress bar");

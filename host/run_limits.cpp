@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "contact_sheet.h"
 #include "core/frame_request.h"
 #include "host_error.h"
+#include "pool/frame_pool.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -40,11 +40,6 @@ void CheckPictureSize(const std::string& output, const std::string& subject, int
         Fail("cannot write " + output + ": " + subject +
              " larger than FFmpeg takes (about 268 million pixels with its padding)");
     }
-}
-
-int32_t CoreCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int32_t>(cores);
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ RunLimits PlanRunLimits(OutputKind kind, const std::string& output, int32_t widt
     }
 
     RunLimits limits{};
-    const int32_t cores = CoreCount();
+    const int32_t cores = UsableProcessors();
     limits.threads = threadOption > 0 ? threadOption : cores;
     if (limits.threads > kMaxThreadsPerCore * cores) {
         limits.threads = kMaxThreadsPerCore * cores;

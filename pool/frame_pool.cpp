@@ -99,12 +99,15 @@ void RunBandTasks(void* /*pool*/, int32_t count, void (*task)(void* context, int
 
 }  // namespace
 
-int32_t FramePoolThreads() {
-    // The cores this process may run on, else those of the machine.
+int32_t UsableProcessors() {
     cpu_set_t allowed;
     const int affinity = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
     const unsigned cores = affinity > 0 ? static_cast<unsigned>(affinity) : std::thread::hardware_concurrency();
-    int64_t threads = cores > 0 ? cores : 1;
+    return cores > 0 ? static_cast<int32_t>(cores) : 1;
+}
+
+int32_t FramePoolThreads() {
+    int64_t threads = UsableProcessors();
     if (const char* value = std::getenv(kThreadsVariable)) {
         char* end = nullptr;
         const long long limit = std::strtoll(value, &end, 10);

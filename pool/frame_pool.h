@@ -12,7 +12,11 @@
 // frames at once sets it to 1, for instance).
 constexpr const char* kThreadsVariable = "MORVAK_THREADS";
 
-// Threads one frame may use: the processor's cores, at most the variable's value when it holds
+// The processors this process may run on (its affinity, as taskset or a container's CPU set
+// limits it), else those of the machine; at least 1.
+int32_t UsableProcessors();
+
+// Threads one frame may use: the usable processors, at most the variable's value when it holds
 // a positive whole number, at least 1.
 int32_t FramePoolThreads();
 

@@ -4,6 +4,8 @@
 // beyond the cores is capped.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -76,7 +78,9 @@ TEST(OutputMemory, SequenceIndependentOfLength) {
 // stay a few; uncapped, each thread would have two frames waiting to be written.
 TEST(OutputMemory, ThreadsCappedByTheCores) {
     if (kHostUnderAddressSanitizer) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
-    const int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int32_t cores = std::max(1, CPU_COUNT(&allowed));  // the host's too: it inherits them
     if (4 * cores >= 256) GTEST_SKIP() << "256 threads are no more than four a core here";
     ScratchFolder folder;
     const long two = PeakOfRender(folder, "a%03d.png", 64, {"-j", "2"});
@@ -85,6 +89,17 @@ TEST(OutputMemory, ThreadsCappedByTheCores) {
     EXPECT_EQ(err, "vfxhost: warning: --threads 256 is more than 4 a core; using " +
                        std::to_string(4 * cores) + "\n");
     EXPECT_LT(many, two + (2 * 4 * cores + 8) * kFrameKilobytes) << two;
+}
+
+// The cores are the processors the program may run on, not all of the machine's: on one, eight
+// threads are capped at four.
+TEST(OutputMemory, ThreadsCappedByTheProcessorsItMayRunOn) {
+    ScratchFolder folder;
+    const RunResult run = RunHost(folder.path, {"render", "-e", ProbePlugin(), "--size", "16x16", "-n", "2",
+                                                "-j", "8", "-o", "o.gif"},
+                                  HostLimits{0, 0, 0, 0, 1});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "vfxhost: warning: --threads 8 is more than 4 a core; using 4\n");
 }
 
 }  // namespace
