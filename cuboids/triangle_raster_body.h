@@ -598,50 +598,70 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     return open;
 }
 
-inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
-    if (lower.y < upper.y) {
-        const Vertex t = upper;
-        upper = lower;
-        lower = t;
+// Swaps the vertex numbers a and b when the row of b lies above that of a.
+inline void OrderByRow(const float y[3], int& a, int& b) {
+    if (y[b] < y[a]) {
+        const int t = a;
+        a = b;
+        b = t;
     }
 }
 
 // The vertices of triangle projected about the target's centre (w holds the perspective
-// factor), in a stable order by projected row: top, middle, bottom.
+// factor), in a stable order by projected row: top, middle, bottom. The order is found on the
+// rows alone and every vertex is written once into its place: moving whole vertices about
+// after their fields were stored one by one would read them back before the stores settle.
 void ProjectTriangle(const ImageView& target, float e, const Triangle& triangle, Vertex p[3]) {
     const float cx = static_cast<float>(target.width * 0.5);
     const float cy = static_cast<float>(target.height * 0.5);
+    double scale[3];
+    float y[3];
     for (int i = 0; i < 3; ++i) {
         const Vertex& v = triangle.vertex[i];
-        const double s = static_cast<double>(e) / (static_cast<double>(e) + v.z);
-        p[i].x = static_cast<float>(cx + (static_cast<double>(v.x) - cx) * s);
-        p[i].y = static_cast<float>(cy + (static_cast<double>(v.y) - cy) * s);
-        p[i].z = v.z;
-        p[i].u = static_cast<float>(v.u * s);
-        p[i].v = static_cast<float>(v.v * s);
-        p[i].w = static_cast<float>(s);
+        scale[i] = static_cast<double>(e) / (static_cast<double>(e) + v.z);
+        y[i] = static_cast<float>(cy + (static_cast<double>(v.y) - cy) * scale[i]);
     }
-    SwapIfBelow(p[0], p[1]);
-    SwapIfBelow(p[1], p[2]);
-    SwapIfBelow(p[0], p[1]);
+    int order[3] = {0, 1, 2};
+    OrderByRow(y, order[0], order[1]);
+    OrderByRow(y, order[1], order[2]);
+    OrderByRow(y, order[0], order[1]);
+    for (int k = 0; k < 3; ++k) {
+        const int i = order[k];
+        const Vertex& v = triangle.vertex[i];
+        const double s = scale[i];
+        p[k].x = static_cast<float>(cx + (static_cast<double>(v.x) - cx) * s);
+        p[k].y = y[i];
+        p[k].z = v.z;
+        p[k].u = static_cast<float>(v.u * s);
+        p[k].v = static_cast<float>(v.v * s);
+        p[k].w = static_cast<float>(s);
+    }
 }
 
 // Where a triangle draws: the whole target, or the rows of the scene's band (a row divisor of 0
-// read as 1); not yet noting for the band.
-Target DrawingTarget(const ImageView& target, const SceneParams& scene) {
+// read as 1); not yet noting for the band. Written field by field into its place: a record
+// built aside and copied would be read back in wide pieces before its narrow stores settle.
+void SetDrawingTarget(const ImageView& target, const SceneParams& scene, Target& drawing) {
     const int32_t rowDivisor = target.rowDivisor == 0 ? 1 : target.rowDivisor;
-    Target drawing = {target.bits,   target.stride, target.bytesPerPixel,
-                      target.width,  target.height, rowDivisor,
-                      rowDivisor == 1 ? 0 : (rowDivisor == 2 ? 1 : -1),
-                      scene.depth,   (scene.outline & 1) != 0,
-                      0,             target.height - 1, 0, nullptr};
+    drawing.bits = target.bits;
+    drawing.stride = target.stride;
+    drawing.bytesPerPixel = target.bytesPerPixel;
+    drawing.width = target.width;
+    drawing.height = target.height;
+    drawing.rowDivisor = rowDivisor;
+    drawing.rowShift = rowDivisor == 1 ? 0 : (rowDivisor == 2 ? 1 : -1);
+    drawing.depth = scene.depth;
+    drawing.outline = (scene.outline & 1) != 0;
+    drawing.firstRow = 0;
+    drawing.lastRow = target.height - 1;
+    drawing.depthFirstRow = 0;
+    drawing.band = nullptr;
     if (scene.band != nullptr) {
         const RasterBand& band = *scene.band;
         drawing.firstRow = band.firstRow > 0 ? band.firstRow : 0;
         drawing.lastRow = band.lastRow < target.height - 1 ? band.lastRow : target.height - 1;
         drawing.depthFirstRow = band.firstStoredRow;
     }
-    return drawing;
 }
 
 // True when the triangle's vertices are drawable (as DrawTriangle checks them) on a target of
@@ -665,7 +685,9 @@ bool TriangleMayDrawOnThisPath(const ImageView* target, const SceneParams* scene
     if (!DrawableTriangle(*target, e, *triangle)) return false;
     Vertex p[3];
     ProjectTriangle(*target, e, *triangle, p);
-    return FindOpenRows(DrawingTarget(*target, *scene), p).count > 0;
+    Target drawing;
+    SetDrawingTarget(*target, *scene, drawing);
+    return FindOpenRows(drawing, p).count > 0;
 }
 
 // The whole of DrawTriangle, compiled once per instruction set by the file that includes this.
@@ -751,7 +773,7 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
 
     if (target->rowDivisor == 0) target->rowDivisor = 1;
     RasterBand* const band = scene->band;
-    tri.target = DrawingTarget(*target, *scene);
+    SetDrawingTarget(*target, *scene, tri.target);
     if (band != nullptr) {
         if (band->noting && texture != nullptr && scene->depth == nullptr) {
             band->failed = true;  // without depth entries a note cannot be checked
