@@ -15,6 +15,7 @@
 
 #include "core/numeric.h"
 #include "depth_cull.h"
+#include "float_walk.h"
 #include "raster_band.h"
 #include "repeated_sum.h"
 #include "texel_colour.h"
@@ -101,10 +102,27 @@ float JumpValue(float value, float increment, int64_t count) {
                               static_cast<double>(increment) * static_cast<double>(count));
 }
 
-// Moves an edge down by count rows.
+// Rows an edge is stepped through one by one before walking them value by value pays.
+constexpr int64_t kShortEdgeWalk = 512;
+
+// Moves an edge down by count rows exactly as count row steps move it.
+void WalkEdge(Edge& e, int64_t count) {
+    if (count <= kShortEdgeWalk) {
+        for (int64_t i = 0; i < count; ++i) StepEdge(e);
+        return;
+    }
+    e.x = RepeatedFloatSum(e.x, e.dx, count);
+    e.z = RepeatedFloatSum(e.z, e.dz, count);
+    e.u = RepeatedFloatSum(e.u, e.du, count);
+    e.v = RepeatedFloatSum(e.v, e.dv, count);
+    e.w = RepeatedFloatSum(e.w, e.dw, count);
+}
+
+// Moves an edge down by count rows: row step by row step up to kRasterWalkLimit, else by the
+// jump.
 void AdvanceEdge(Edge& e, int64_t count) {
     if (count <= kRasterWalkLimit) {
-        for (int64_t i = 0; i < count; ++i) StepEdge(e);
+        WalkEdge(e, count);
         return;
     }
     e.x = JumpValue(e.x, e.dx, count);
@@ -361,9 +379,9 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
             AdvanceEdge(section.e2, targetRow - section.first);
             section.at = targetRow;
         }
-        for (int64_t y = section.at; y < firstRow; ++y) {
-            StepEdge(section.e1);
-            StepEdge(section.e2);
+        if (section.at < firstRow) {
+            WalkEdge(section.e1, firstRow - section.at);
+            WalkEdge(section.e2, firstRow - section.at);
         }
         for (int64_t y = firstRow; y <= lastRow; ++y) {
             const bool edgeRow = y == section.first || y == section.last;
@@ -466,6 +484,63 @@ inline double NearestSideDepth(const SideDepth sides[3], int64_t low, int64_t hi
     return nearest;
 }
 
+// A corner of the triangle the walk traces: its vertex's row (where its edges start or end) and
+// column.
+struct RowPoint {
+    double row, x;
+};
+
+// The part of the polygon in[0..count-1] at or right of column `bound` (right) or at or left of
+// it; returns its number of corners (at most count + 1).
+inline int32_t ClipAtColumn(const RowPoint* in, int32_t count, double bound, bool right,
+                            RowPoint* out) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const RowPoint& a = in[i];
+        const RowPoint& b = in[i + 1 < count ? i + 1 : 0];
+        const bool aInside = right ? a.x >= bound : a.x <= bound;
+        const bool bInside = right ? b.x >= bound : b.x <= bound;
+        if (aInside) out[n++] = a;
+        if (aInside != bInside) {
+            const double t = (bound - a.x) / (b.x - a.x);
+            out[n++] = RowPoint{a.row + (b.row - a.row) * t, bound};
+        }
+    }
+    return n;
+}
+
+// The rows from `first` to `last` of a triangle, traced by its walk between the corners
+// (vertexRow[i], p[i].x), where the walked columns (each within `drift` - 1 of the traced
+// sides) can reach a column from 0 to width - 1: a row's span draws from the column of its
+// smaller column to that of its larger, so the span of a row whose sides lie both at or left
+// of -1, or both at or right of width, has no pixel. The rest of the triangle, cut between
+// columns -drift - 1 and width + drift, is convex, so its rows are one stretch, widened by a
+// row each way for the roundings of the cut. False when no row is left.
+inline bool RowsReachingColumns(const Vertex p[3], const int64_t vertexRow[3], int32_t width,
+                                double drift, int64_t& first, int64_t& last) {
+    const double left = -1.0 - drift, right = static_cast<double>(width) + drift;
+    double xLow = HUGE_VAL, xHigh = -HUGE_VAL;
+    RowPoint corners[3];
+    for (int i = 0; i < 3; ++i) {
+        corners[i] = RowPoint{static_cast<double>(vertexRow[i]), p[i].x};
+        xLow = std::fmin(xLow, p[i].x);
+        xHigh = std::fmax(xHigh, p[i].x);
+    }
+    if (xLow >= left && xHigh <= right) return first <= last;  // every row may reach them
+    RowPoint cut[4], part[5];
+    const int32_t m = ClipAtColumn(cut, ClipAtColumn(corners, 3, left, true, cut), right, false,
+                                   part);
+    if (m == 0) return false;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (int32_t i = 0; i < m; ++i) {
+        low = std::fmin(low, part[i].row);
+        high = std::fmax(high, part[i].row);
+    }
+    first = std::max<int64_t>(first, static_cast<int64_t>(std::floor(low)) - 1);
+    last = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(high)) + 1);
+    return first <= last;
+}
+
 // The rows of the target where a pixel of the triangle (projected vertices p, top to bottom)
 // may still pass the depth test. A stored row is closed to the triangle when every depth entry
 // of the triangle's columns, widened by a pixel, lies at most 0.01 beyond the nearest depth
@@ -506,10 +581,11 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     const int64_t firstColumn = std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
     const int64_t lastColumn =
         std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
-    const int64_t first = std::max<int64_t>(top, target.firstRow);
-    const int64_t last = std::min<int64_t>(bottom, target.lastRow);
+    int64_t first = std::max<int64_t>(top, target.firstRow);
+    int64_t last = std::min<int64_t>(bottom, target.lastRow);
     open.count = 0;
-    if (first > last || firstColumn > lastColumn) return open;  // no pixel inside the rows
+    if (firstColumn > lastColumn) return open;  // no pixel inside the rows
+    if (!RowsReachingColumns(p, vertexRow, target.width, drift, first, last)) return open;
 
     const double area = 0.5 * std::fabs((static_cast<double>(p[1].x) - p[0].x) * (p[2].y - p[0].y) -
                                         (static_cast<double>(p[2].x) - p[0].x) * (p[1].y - p[0].y));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cuboids/cuboids_frame.h"
+#include "cuboids/depth_buffer.h"
 #include "cuboids/triangle_rasterizer.h"
 #include "common/test_frames.h"
 #include "frame_cases.h"
@@ -324,6 +325,72 @@ TEST(LiteralEquivalenceTest, TrianglesPassedOverDrawNothing) {
     }
     EXPECT_GT(passedOver, 500);
     EXPECT_GT(mayDraw, 500);
+}
+
+// Tall triangles on targets one to five pixels wide, most of them reaching far beyond its sides
+// and above and below its rows, over depth entries laid in stretches about the triangle's
+// nearest depth: only the rows where a span reaches the target's columns, and whose entries
+// leave it open, are walked pixel by pixel; the edges are brought through the other rows,
+// often hundreds or thousands of them, as the row-by-row walk brings them.
+TEST(LiteralEquivalenceTest, TallTrianglesOnNarrowTargets) {
+    Dice dice(3301u);
+    std::vector<uint8_t> texels(static_cast<size_t>(3) * 3 * 700);
+    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    const ImageView texture{texels.data(), 3, 9, 3, 700, 1};
+    for (int32_t n = 0; n < 1500; ++n) {
+        const int32_t width = dice.Integer(1, 5), rowDivisor = dice.Integer(1, 2);
+        const int32_t stored = dice.Integer(1, 2500), height = stored * rowDivisor;
+        const int32_t eye = dice.Integer(1, 8);
+        Triangle triangle{};
+        const float nearest = dice.Uniform(-0.8f * eye, 2.0f);
+        for (Vertex& v : triangle.vertex) {
+            v.x = dice.Integer(0, 2) == 0 ? dice.Uniform(-0.5f, width + 0.5f)
+                                          : dice.Uniform(-30.0f * width, 30.0f * width);
+            v.y = dice.Uniform(-1.5f * height, 2.5f * height);
+            v.z = nearest + dice.Uniform(0.0f, 0.05f);
+            v.u = dice.Uniform(-1.0f, 4.0f);
+            v.v = dice.Uniform(-10.0f, 710.0f);
+        }
+        triangle.impact = dice.Uniform(0.0f, 1.0f);
+        triangle.gloss = dice.Integer(1, 5);
+        triangle.colour = static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF));
+        triangle.texture = dice.Integer(0, 4) == 0 ? nullptr : &texture;
+        SceneParams scene = cuboids_test::RandomScene(dice, eye);
+        scene.outline = dice.Integer(0, 5) == 0 ? 1 : 0;
+        std::vector<float> depth(static_cast<size_t>(width) * stored);
+        for (int32_t row = 0; row < stored;) {
+            const int32_t stretch = dice.Integer(1, 400);
+            const float entry = dice.Integer(0, 3) == 0 ? kDepthFar
+                                                        : nearest + dice.Uniform(-0.02f, 0.08f);
+            for (int32_t k = row; k < row + stretch && k < stored; ++k) {
+                std::fill_n(depth.begin() + static_cast<ptrdiff_t>(k) * width, width, entry);
+            }
+            row += stretch;
+        }
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * 3 * stored, 0x11);
+        auto draw = [&](auto rasterize, std::vector<uint8_t>& outPixels, std::vector<float>& outDepth,
+                        Vector3& normal) {
+            outPixels = pixels;
+            outDepth = depth;
+            ImageView target{outPixels.data(), 3, width * 3, width, height, rowDivisor};
+            SceneParams drawn = scene;
+            drawn.depth = outDepth.data();
+            Triangle t = triangle;
+            const int32_t result = rasterize(&target, &drawn, &t);
+            normal = t.normal;
+            return result;
+        };
+        std::vector<uint8_t> fastPixels, plainPixels;
+        std::vector<float> fastDepth, plainDepth;
+        Vector3 fastNormal{}, plainNormal{};
+        ASSERT_EQ(draw(DrawTriangle, fastPixels, fastDepth, fastNormal),
+                  draw(literal::DrawTriangle, plainPixels, plainDepth, plainNormal))
+            << "triangle " << n;
+        ASSERT_TRUE(fastPixels == plainPixels) << "triangle " << n;
+        ASSERT_EQ(std::memcmp(fastDepth.data(), plainDepth.data(), fastDepth.size() * sizeof(float)), 0)
+            << "triangle " << n;
+        ASSERT_EQ(std::memcmp(&fastNormal, &plainNormal, sizeof(Vector3)), 0) << "triangle " << n;
+    }
 }
 
 }  // namespace
