@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/numeric.h"
@@ -37,6 +38,41 @@ inline double WalkRoundingSlack(double rows, double magnitude) {
     return rows * (magnitude + 1.0) * 2.5e-7;
 }
 
+// The largest float at or below limit: a float entry lies at or below limit exactly when it
+// lies at or below this float, so the entries are compared as floats, four at a time. Not a
+// number for a limit that is not a number, which no entry lies at or below either.
+inline float FloatAtOrBelow(double limit) {
+    float bound = static_cast<float>(limit);
+    if (static_cast<double>(bound) > limit) {
+        // One float toward minus infinity: from a zero to the negative float nearest zero.
+        uint32_t bits;
+        std::memcpy(&bits, &bound, sizeof bits);
+        bits = (bits & 0x7FFFFFFFu) == 0 ? 0x80000001u : ((bits >> 31) != 0 ? bits + 1 : bits - 1);
+        std::memcpy(&bound, &bits, sizeof bound);
+    }
+    return bound;
+}
+
+// The number of entries from entries[0] on, at most count of them, that lie at or below bound
+// (an entry that is not a number does not): sixteen at a time, then four, then one by one.
+inline int64_t EntriesAtOrBelow(const float* entries, int64_t count, float bound) {
+    const __m128 b = _mm_set1_ps(bound);
+    int64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128 open =
+            _mm_or_ps(_mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(entries + i), b),
+                                _mm_cmpnle_ps(_mm_loadu_ps(entries + i + 4), b)),
+                      _mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(entries + i + 8), b),
+                                _mm_cmpnle_ps(_mm_loadu_ps(entries + i + 12), b)));
+        if (_mm_movemask_ps(open) != 0) break;
+    }
+    for (; i + 4 <= count; i += 4) {
+        if (_mm_movemask_ps(_mm_cmpnle_ps(_mm_loadu_ps(entries + i), b)) != 0) break;
+    }
+    while (i < count && entries[i] <= bound) ++i;
+    return i;
+}
+
 // True when every entry of stored row `storedRow`, columns firstColumn..lastColumn (inside the
 // row), lies at or below limit; false for an entry that is not a number.
 inline bool DepthRowClosed(const DepthRows& depth, int64_t storedRow, int64_t firstColumn,
@@ -50,23 +86,12 @@ inline bool DepthRowClosed(const DepthRows& depth, int64_t storedRow, int64_t fi
 
 // The number of whole stored rows, from stored row `storedRow` on and at most `rows` of them,
 // whose every entry lies at or below limit (an entry that is not a number does not). For a
-// buffer whose rows lie back to back this reads the entries as one run, several at a time.
+// buffer whose rows lie back to back this reads the entries as one run.
 inline int64_t ClosedRowsFrom(const DepthRows& depth, int64_t storedRow, int64_t rows,
                               double limit) {
     const float* entries = depth.entries + (storedRow - depth.firstStoredRow) * depth.width;
-    const int64_t count = rows * depth.width;
-    const __m128d bound = _mm_set1_pd(limit);
-    int64_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128 four = _mm_loadu_ps(entries + i);
-        const __m128d low = _mm_cvtps_pd(four);
-        const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(four, four));
-        if (_mm_movemask_pd(_mm_or_pd(_mm_cmpnle_pd(low, bound), _mm_cmpnle_pd(high, bound)))) {
-            break;
-        }
-    }
-    while (i < count && entries[i] <= limit) ++i;
-    return i / depth.width;
+    const int64_t closed = EntriesAtOrBelow(entries, rows * depth.width, FloatAtOrBelow(limit));
+    return depth.width == 1 ? closed : closed / depth.width;
 }
 
 // True when no pixel of render row y between the edges at x1 (depth z1) and x2 (depth z2)

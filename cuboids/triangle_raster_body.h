@@ -484,6 +484,15 @@ inline double NearestSideDepth(const SideDepth sides[3], int64_t low, int64_t hi
     return nearest;
 }
 
+// The number of stored rows from firstRow to lastRow, one after another, whose entries in
+// columns firstColumn..lastColumn all lie at or below limit.
+inline int64_t ClosedStretch(const DepthRows& depth, int64_t firstRow, int64_t lastRow,
+                             int64_t firstColumn, int64_t lastColumn, double limit) {
+    int64_t k = firstRow;
+    while (k <= lastRow && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
+    return k - firstRow;
+}
+
 // A corner of the triangle the walk traces: its vertex's row (where its edges start or end) and
 // column.
 struct RowPoint {
@@ -606,7 +615,8 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     const bool wholeRows = columns == target.width;
     int64_t k = first / divisor;
     int64_t stop = lastStored;  // the last stored row to search
-    if (columns <= kRowCullPixels) {
+    const bool narrow = columns <= kRowCullPixels;
+    if (narrow) {
         // A narrow triangle tests each row again as it is walked, against the row's own nearest
         // depth: the rows from the first open one to the last under the whole triangle's bound
         // are one run, unless there are enough of them for closed stretches inside to pay.
@@ -646,6 +656,29 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
                                  rowSlack + 0.01;
         const double blockLimit = sideLimit > limit ? sideLimit : limit;
         blockRows = std::min(blockRows * 2, kLongestBoundBlock);
+        if (narrow) {
+            // Each row of a narrow triangle is tested again as it is walked: a block with an
+            // open row is walked whole.
+            const int64_t closed = wholeRows ? ClosedRowsFrom(depth, k, end - k + 1, blockLimit)
+                                             : ClosedStretch(depth, k, end, firstColumn, lastColumn,
+                                                             blockLimit);
+            budget -= (closed + 1) * columns;
+            if (k + closed > end) {
+                k = end + 1;
+                continue;
+            }
+            blockRows = kBoundBlockRows;
+            if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
+                                  (k + closed - runEnd - 1) * divisor < kFewestSkippedRows)) {
+                runEnd = end;
+            } else {
+                if (runStart >= 0) keepRun();
+                runStart = k + closed;
+                runEnd = end;
+            }
+            k = end + 1;
+            continue;
+        }
         for (; k <= end; ++k) {
             if (wholeRows) {
                 const int64_t skipped = ClosedRowsFrom(depth, k, end - k + 1, blockLimit);
