@@ -94,6 +94,14 @@ inline int64_t ClosedRowsFrom(const DepthRows& depth, int64_t storedRow, int64_t
     return depth.width == 1 ? closed : closed / depth.width;
 }
 
+// TruncToInt32 of an edge's column: one conversion, and the saturating form only where the
+// conversion reports an overflow or not a number (its answer INT32_MIN, which also stands for
+// the true column -2^31, where both agree).
+inline int32_t TruncColumn(float x) {
+    const int32_t column = _mm_cvttss_si32(_mm_set_ss(x));
+    return column != INT32_MIN ? column : TruncToInt32(x);
+}
+
 // True when no pixel of render row y between the edges at x1 (depth z1) and x2 (depth z2)
 // can pass the depth test. The span visits the columns trunc(x1) to trunc(x2) inside the row,
 // with depths z1 + i * dz for the float dz = (z2 - z1) / n and i up to n: they stray below
@@ -101,7 +109,7 @@ inline int64_t ClosedRowsFrom(const DepthRows& depth, int64_t storedRow, int64_t
 // double (under 2^-21 of the magnitude for any length), both inside the slack taken.
 inline bool RowCullSkips(const RowCull& cull, int64_t y, float x1, float x2, float z1, float z2) {
     if (!cull.active) return false;
-    int64_t first = TruncToInt32(x1), last = TruncToInt32(x2);
+    int64_t first = TruncColumn(x1), last = TruncColumn(x2);
     if (first > last) std::swap(first, last);
     first = first < 0 ? 0 : first;
     last = last >= cull.depth.width ? cull.depth.width - 1 : last;
@@ -112,6 +120,7 @@ inline bool RowCullSkips(const RowCull& cull, int64_t y, float x1, float x2, flo
     const double zLow = z1 < z2 ? z1 : z2;
     const double slack = (std::fabs(static_cast<double>(z1)) + std::fabs(static_cast<double>(z2))) * 4e-6;
     const double limit = zLow - slack + 0.01;
-    const int64_t storedRow = cull.rowDivisor == 1 ? y : y / cull.rowDivisor;
+    const int64_t storedRow =
+        cull.rowDivisor == 1 ? y : (cull.rowDivisor == 2 ? y >> 1 : y / cull.rowDivisor);
     return DepthRowClosed(cull.depth, storedRow, first, last, limit);
 }

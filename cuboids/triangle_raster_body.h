@@ -176,14 +176,6 @@ struct SpanWalk {
     float* depth;            // depth entry at firstX, or null
 };
 
-// TruncToInt32 of an edge's column: one conversion, and the saturating form only where the
-// conversion reports an overflow or not a number (its answer INT32_MIN, which also stands for
-// the true column -2^31, where both agree).
-inline int32_t TruncColumn(float x) {
-    const int32_t column = _mm_cvttss_si32(_mm_set_ss(x));
-    return column != INT32_MIN ? column : TruncToInt32(x);
-}
-
 // Sets up the walk of row y between the edges; false when no pixel of it lies in the target.
 // Inlined into the span so that its results stay in registers instead of passing through
 // memory (wide reads of narrower stores stall).
@@ -418,6 +410,19 @@ constexpr double kShadeTableArea = 2048.0;
 // True when the clipped bounding box of the projected vertices covers kShadeTableArea pixels;
 // false for coordinates that are not numbers.
 bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
+    if (p[0].x == p[0].x && p[1].x == p[1].x && p[2].x == p[2].x && p[0].y == p[0].y &&
+        p[1].y == p[1].y && p[2].y == p[2].y) {
+        // Numbers all: plain comparisons give what fmin and fmax give.
+        const auto low = [](float a, float b) { return a < b ? a : b; };
+        const auto high = [](float a, float b) { return a > b ? a : b; };
+        const double left = std::max(static_cast<double>(low(low(p[0].x, p[1].x), p[2].x)), 0.0);
+        const double right =
+            std::min(static_cast<double>(high(high(p[0].x, p[1].x), p[2].x)), static_cast<double>(width));
+        const double top = std::max(static_cast<double>(low(low(p[0].y, p[1].y), p[2].y)), 0.0);
+        const double bottom = std::min(static_cast<double>(high(high(p[0].y, p[1].y), p[2].y)),
+                                       static_cast<double>(height));
+        return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
+    }
     const double left = std::fmax(std::fmin(std::fmin(p[0].x, p[1].x), p[2].x), 0.0);
     const double right = std::fmin(std::fmax(std::fmax(p[0].x, p[1].x), p[2].x), width);
     const double top = std::fmax(std::fmin(std::fmin(p[0].y, p[1].y), p[2].y), 0.0);
@@ -493,6 +498,12 @@ inline int64_t ClosedStretch(const DepthRows& depth, int64_t firstRow, int64_t l
     return k - firstRow;
 }
 
+// floor(value) for a value of magnitude below 2^52 (the columns of vertices below 1e8).
+inline int64_t FloorSmall(double value) {
+    const int64_t whole = static_cast<int64_t>(value);
+    return static_cast<double>(whole) > value ? whole - 1 : whole;
+}
+
 // A corner of the triangle the walk traces: its vertex's row (where its edges start or end) and
 // column.
 struct RowPoint {
@@ -526,24 +537,20 @@ inline int32_t ClipAtColumn(const RowPoint* in, int32_t count, double bound, boo
 // columns -drift - 1 and width + drift, is convex, so its rows are one stretch, widened by a
 // row each way for the roundings of the cut. False when no row is left.
 inline bool RowsReachingColumns(const Vertex p[3], const int64_t vertexRow[3], int32_t width,
-                                double drift, int64_t& first, int64_t& last) {
+                                double xLow, double xHigh, double drift, int64_t& first,
+                                int64_t& last) {
     const double left = -1.0 - drift, right = static_cast<double>(width) + drift;
-    double xLow = HUGE_VAL, xHigh = -HUGE_VAL;
-    RowPoint corners[3];
-    for (int i = 0; i < 3; ++i) {
-        corners[i] = RowPoint{static_cast<double>(vertexRow[i]), p[i].x};
-        xLow = std::fmin(xLow, p[i].x);
-        xHigh = std::fmax(xHigh, p[i].x);
-    }
     if (xLow >= left && xHigh <= right) return first <= last;  // every row may reach them
+    RowPoint corners[3];
+    for (int i = 0; i < 3; ++i) corners[i] = RowPoint{static_cast<double>(vertexRow[i]), p[i].x};
     RowPoint cut[4], part[5];
     const int32_t m = ClipAtColumn(cut, ClipAtColumn(corners, 3, left, true, cut), right, false,
                                    part);
     if (m == 0) return false;
     double low = HUGE_VAL, high = -HUGE_VAL;
     for (int32_t i = 0; i < m; ++i) {
-        low = std::fmin(low, part[i].row);
-        high = std::fmax(high, part[i].row);
+        low = part[i].row < low ? part[i].row : low;
+        high = part[i].row > high ? part[i].row : high;
     }
     first = std::max<int64_t>(first, static_cast<int64_t>(std::floor(low)) - 1);
     last = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(high)) + 1);
@@ -587,21 +594,22 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     // The whole triangle's bound, and each row's from its sides (with the spans' stray).
     const double limit = zLow - slack + 0.01;
     const double rowSlack = slack + zReach * 8e-6;
-    const int64_t firstColumn = std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
-    const int64_t lastColumn =
-        std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
+    const int64_t firstColumn = std::max<int64_t>(FloorSmall(xLow - drift), 0);
+    const int64_t lastColumn = std::min<int64_t>(FloorSmall(xHigh + drift), target.width - 1);
     int64_t first = std::max<int64_t>(top, target.firstRow);
     int64_t last = std::min<int64_t>(bottom, target.lastRow);
     open.count = 0;
     if (firstColumn > lastColumn) return open;  // no pixel inside the rows
-    if (!RowsReachingColumns(p, vertexRow, target.width, drift, first, last)) return open;
+    if (!RowsReachingColumns(p, vertexRow, target.width, xLow, xHigh, drift, first, last)) {
+        return open;
+    }
 
     const double area = 0.5 * std::fabs((static_cast<double>(p[1].x) - p[0].x) * (p[2].y - p[0].y) -
                                         (static_cast<double>(p[2].x) - p[0].x) * (p[1].y - p[0].y));
     const int64_t columns = lastColumn - firstColumn + 1;
-    int64_t budget = static_cast<int64_t>(std::fmin(
-        kOpenRowsEntriesPerRow * static_cast<double>(last - first + 1) + kOpenRowsEntriesPerPixel * area,
-        1e15));
+    const double reading =
+        kOpenRowsEntriesPerRow * static_cast<double>(last - first + 1) + kOpenRowsEntriesPerPixel * area;
+    int64_t budget = static_cast<int64_t>(reading < 1e15 ? reading : 1e15);
     const DepthRows depth{target.depth, target.width, target.depthFirstRow};
     const int64_t divisor = target.rowDivisor;
     const int64_t lastStored = last / divisor;
@@ -813,8 +821,28 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
 
     // Filled field by field: the texture part is read only by textured triangles.
     TriangleRaster tri;
+    // The normal is written for every triangle drawn; the rest is set up only for a triangle
+    // with rows open to it.
+    UpdateTriangleNormal(triangle);
+    if (target->rowDivisor == 0) target->rowDivisor = 1;
+    RasterBand* const band = scene->band;
+    SetDrawingTarget(*target, *scene, tri.target);
+    if (band != nullptr) {
+        if (band->noting && texture != nullptr && scene->depth == nullptr) {
+            band->failed = true;  // without depth entries a note cannot be checked
+        } else if (band->noting && texture != nullptr) {
+            tri.target.band = band;
+            for (const Vertex& vertex : p) {
+                if (!(std::fabs(vertex.z) < 65536.0f)) band->wildDepth = true;
+            }
+        }
+    }
+    tri.shadedInBand = false;
+    const OpenRows open = FindOpenRows(tri.target, p);
+    if (open.count == 0) return 1;
+
     tri.colour = ColourRegister{};
-    const float lightCosine = TriangleLightCosine(triangle, scene->lightDirection);
+    const float lightCosine = AngleCosine(triangle->normal, scene->lightDirection);
     const float shading = static_cast<float>(
         PowInt(std::fabs(static_cast<double>(lightCosine)) * triangle->impact, triangle->gloss));
     tri.light.p = shading;
@@ -880,22 +908,6 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         sectionCount = 2;
     }
 
-    if (target->rowDivisor == 0) target->rowDivisor = 1;
-    RasterBand* const band = scene->band;
-    SetDrawingTarget(*target, *scene, tri.target);
-    if (band != nullptr) {
-        if (band->noting && texture != nullptr && scene->depth == nullptr) {
-            band->failed = true;  // without depth entries a note cannot be checked
-        } else if (band->noting && texture != nullptr) {
-            tri.target.band = band;
-            for (const Vertex& vertex : p) {
-                if (!(std::fabs(vertex.z) < 65536.0f)) band->wildDepth = true;
-            }
-        }
-    }
-    tri.shadedInBand = false;
-    const OpenRows open = FindOpenRows(tri.target, p);
-    if (open.count == 0) return 1;
     tri.cull = {{tri.target.depth, target->width, tri.target.depthFirstRow}, target->rowDivisor,
                 tri.target.depth != nullptr};
 

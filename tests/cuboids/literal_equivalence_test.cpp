@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cuboids/cuboid_drawing.h"
 #include "cuboids/cuboids_frame.h"
 #include "cuboids/depth_buffer.h"
 #include "cuboids/triangle_rasterizer.h"
@@ -390,6 +391,97 @@ TEST(LiteralEquivalenceTest, TallTrianglesOnNarrowTargets) {
         ASSERT_EQ(std::memcmp(fastDepth.data(), plainDepth.data(), fastDepth.size() * sizeof(float)), 0)
             << "triangle " << n;
         ASSERT_EQ(std::memcmp(&fastNormal, &plainNormal, sizeof(Vector3)), 0) << "triangle " << n;
+    }
+}
+
+// Turned boxes on targets from one pixel wide to wide ones, over depth entries laid in
+// stretches of rows about the nearest depth of the box's corners (from far nearer to just more
+// than 0.01 beyond it, and far beyond): a box none of whose pixels can pass is passed over
+// whole; what is drawn must not change.
+TEST(LiteralEquivalenceTest, BoxesOverDepthAboutTheirNearestCorner) {
+    Dice dice(8086u);
+    const float margins[] = {-0.3f, -0.001f, 0.0f, 0.005f, 0.0099f, 0.0101f, 0.02f, 0.5f};
+    for (int32_t n = 0; n < 1500; ++n) {
+        const int32_t width = dice.Integer(0, 2) == 0 ? dice.Integer(1, 3) : dice.Integer(4, 90);
+        const int32_t height = dice.Integer(1, 120);
+        test_frames::Picture front = test_frames::MakePicture(width, height,
+                                                              test_frames::Pattern::Detail, n);
+        test_frames::Picture back = test_frames::MakePicture(width, height,
+                                                             test_frames::Pattern::Detail, n + 7);
+        const ImageView frontView{Bits(front), 3, front.stride, width, height, 1};
+        const ImageView backView{Bits(back), 3, back.stride, width, height, 1};
+        Cuboid cuboid{};
+        const float x0 = dice.Uniform(0.0f, static_cast<float>(width) - 0.02f);
+        const float y0 = dice.Uniform(0.0f, static_cast<float>(height) - 0.02f);
+        const float x1 = std::min(x0 + dice.Uniform(0.01f, 30.0f), static_cast<float>(width) - 0.01f);
+        const float y1 = std::min(y0 + dice.Uniform(0.01f, 30.0f), static_cast<float>(height) - 0.01f);
+        const int32_t eye = width * 3 / 2 > 0 ? width * 3 / 2 : 1;
+        const float z = dice.Uniform(-0.9f * eye, 0.3f * eye);
+        cuboid.corner[0] = {x0, y0, z, x0, y0, 0.0f};
+        cuboid.corner[1] = {x1, y0, z, x1, y0, 0.0f};
+        cuboid.corner[2] = {x0, y1, z, x0, y1, 0.0f};
+        cuboid.corner[3] = {x1, y1, z, x1, y1, 0.0f};
+        cuboid.frontTexture = &frontView;
+        cuboid.backTexture = &backView;
+        cuboid.frontColour = 0x0000FF;
+        cuboid.backColour = 0xFF0000;
+        cuboid.frontImpact = cuboid.backImpact = dice.Uniform(0.0f, 1.0f);
+        cuboid.frontGloss = cuboid.backGloss = dice.Integer(1, 4);
+        cuboid.thickness = dice.Uniform(0.0f, 0.5f * (x1 - x0) + 0.01f);
+        RotateCuboidX(&cuboid, dice.Uniform(-180.0f, 180.0f));
+        RotateCuboidY(&cuboid, dice.Uniform(-180.0f, 180.0f));
+        RotateCuboidZ(&cuboid, dice.Uniform(-180.0f, 180.0f));
+        Vertex corners[8];
+        BoxCorners(cuboid, corners);
+        float nearest = corners[0].z;
+        for (const Vertex& v : corners) nearest = std::min(nearest, v.z);
+        // The columns of the corners as seen from the viewer, about the target's centre.
+        double left = HUGE_VAL, right = -HUGE_VAL;
+        for (const Vertex& v : corners) {
+            const double x = width * 0.5 + (v.x - width * 0.5) * (eye / (eye + static_cast<double>(v.z)));
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        std::vector<float> depth(static_cast<size_t>(width) * height, kDepthFar);
+        for (int32_t row = 0; row < height;) {
+            const int32_t stretch = dice.Integer(1, 40);
+            const int32_t kind = dice.Integer(0, 9);
+            const float entry = kind == 9 ? kDepthFar : nearest + margins[kind % 8];
+            for (int32_t k = row; k < row + stretch && k < height; ++k) {
+                std::fill_n(depth.begin() + static_cast<ptrdiff_t>(k) * width, width, entry);
+                // Now and then one entry open in a row, at or beside a column the box reaches last.
+                if (dice.Integer(0, 7) == 0) {
+                    const double edge = dice.Integer(0, 1) == 0 ? left : right;
+                    const int32_t column = static_cast<int32_t>(std::clamp(
+                        std::floor(edge) + dice.Integer(-1, 1), 0.0, width - 1.0));
+                    depth[static_cast<size_t>(k) * width + column] = kDepthFar;
+                }
+            }
+            row += stretch;
+        }
+        const SceneParams scene{{10.0f, 0.0f, 0.0f}, 0x00FFFFFF, static_cast<uint32_t>(eye),
+                                nullptr, dice.Integer(0, 5) == 0 ? 1 : 0, nullptr};
+        auto draw = [&](bool fast, std::vector<uint8_t>& pixels, std::vector<float>& entries) {
+            pixels.assign(static_cast<size_t>(width) * 3 * height, 0x11);
+            entries = depth;
+            ImageView target{pixels.data(), 3, width * 3, width, height, 1};
+            SceneParams drawn = scene;
+            drawn.depth = entries.data();
+            if (fast) {
+                StripScratch scratch = AllocateStripScratch(&frontView);
+                DrawCuboid(&target, &drawn, &cuboid, scratch);
+                ReleaseStripScratch(&scratch);
+            } else {
+                literal::DrawCuboid(&target, &drawn, &cuboid);
+            }
+        };
+        std::vector<uint8_t> fastPixels, plainPixels;
+        std::vector<float> fastDepth, plainDepth;
+        draw(true, fastPixels, fastDepth);
+        draw(false, plainPixels, plainDepth);
+        ASSERT_TRUE(fastPixels == plainPixels) << "box " << n;
+        ASSERT_EQ(std::memcmp(fastDepth.data(), plainDepth.data(), fastDepth.size() * sizeof(float)), 0)
+            << "box " << n;
     }
 }
 
