@@ -163,9 +163,8 @@ bool BoxHidden(const ImageView& target, const SceneParams& scene, const Vertex v
     }
     firstRow = std::max<int64_t>(firstRow, static_cast<int64_t>(top));
     lastRow = std::min<int64_t>(lastRow, static_cast<int64_t>(bottom));
-    const int64_t firstColumn = std::max<int64_t>(static_cast<int64_t>(std::floor(reach.left - drift)), 0);
-    const int64_t lastColumn =
-        std::min<int64_t>(static_cast<int64_t>(std::floor(reach.right + drift)), target.width - 1);
+    const int64_t firstColumn = std::max<int64_t>(FloorSmall(reach.left - drift), 0);
+    const int64_t lastColumn = std::min<int64_t>(FloorSmall(reach.right + drift), target.width - 1);
     if (firstRow > lastRow || firstColumn > lastColumn) return true;  // no pixel in the rows
     const DepthRows depth{scene.depth, target.width, static_cast<int32_t>(depthFirstRow)};
     const int64_t firstStored = firstRow / rowDivisor, lastStored = lastRow / rowDivisor;

@@ -31,6 +31,13 @@ struct RowCull {
 
 constexpr int64_t kRowCullPixels = 8;
 
+// floor(value) for a value of magnitude below 2^52 (columns of vertices below 1e8 and
+// their walks' roundings).
+inline int64_t FloorSmall(double value) {
+    const int64_t whole = static_cast<int64_t>(value);
+    return static_cast<double>(whole) > value ? whole - 1 : whole;
+}
+
 // The most the interpolated values of a walk over `rows` rows (or columns) can stray from the
 // exact ones, for values of magnitude up to `magnitude`: twice half a unit in the last place
 // of a float for every step (and the steps' own rounding).
@@ -73,6 +80,25 @@ inline int64_t EntriesAtOrBelow(const float* entries, int64_t count, float bound
     return i;
 }
 
+// The number of entries before entries[count] (from entries[count - 1] down, at most count of
+// them) that lie at or below bound, read as EntriesAtOrBelow reads them forward.
+inline int64_t EntriesAtOrBelowBefore(const float* entries, int64_t count, float bound) {
+    const __m128 b = _mm_set1_ps(bound);
+    int64_t i = count;  // entries[i..count-1] lie at or below bound
+    for (; i >= 16; i -= 16) {
+        const float* e = entries + i - 16;
+        const __m128 open = _mm_or_ps(
+            _mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(e), b), _mm_cmpnle_ps(_mm_loadu_ps(e + 4), b)),
+            _mm_or_ps(_mm_cmpnle_ps(_mm_loadu_ps(e + 8), b), _mm_cmpnle_ps(_mm_loadu_ps(e + 12), b)));
+        if (_mm_movemask_ps(open) != 0) break;
+    }
+    for (; i >= 4; i -= 4) {
+        if (_mm_movemask_ps(_mm_cmpnle_ps(_mm_loadu_ps(entries + i - 4), b)) != 0) break;
+    }
+    while (i > 0 && entries[i - 1] <= bound) --i;
+    return count - i;
+}
+
 // True when every entry of stored row `storedRow`, columns firstColumn..lastColumn (inside the
 // row), lies at or below limit; false for an entry that is not a number.
 inline bool DepthRowClosed(const DepthRows& depth, int64_t storedRow, int64_t firstColumn,
@@ -100,6 +126,16 @@ inline int64_t ClosedRowsFrom(const DepthRows& depth, int64_t storedRow, int64_t
 inline int32_t TruncColumn(float x) {
     const int32_t column = _mm_cvttss_si32(_mm_set_ss(x));
     return column != INT32_MIN ? column : TruncToInt32(x);
+}
+
+// The number of whole stored rows up to stored row `lastRow` (from it upward, at most `rows`
+// of them) whose every entry lies at or below limit, for a buffer whose rows lie back to back.
+inline int64_t ClosedRowsUpTo(const DepthRows& depth, int64_t lastRow, int64_t rows,
+                              double limit) {
+    const float* end = depth.entries + (lastRow + 1 - depth.firstStoredRow) * depth.width;
+    const int64_t count = rows * depth.width;
+    const int64_t closed = EntriesAtOrBelowBefore(end - count, count, FloatAtOrBelow(limit));
+    return depth.width == 1 ? closed : closed / depth.width;
 }
 
 // True when no pixel of render row y between the edges at x1 (depth z1) and x2 (depth z2)

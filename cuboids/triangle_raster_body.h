@@ -355,6 +355,53 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     tri.colour = colour;
 }
 
+// Rows tried together after a closed row (at first, and at most), and the most columns read in
+// each of them.
+constexpr int64_t kFirstPassedRows = 8;
+constexpr int64_t kMostPassedRows = 1024;
+constexpr int64_t kMostPassedColumns = 64;
+
+// The number of rows from render row y on, at most `rows` of them (y's included, y closed to
+// the edges e1 and e2 standing in it), that can be passed over at once: all of them, when every
+// depth entry their spans can reach closes them; else 1. Over the rows the edges' columns and
+// depths stray from the straight continuation of their present values by the walk's rounding
+// (WalkRoundingSlack), and a span's depths below its ends as RowCullSkips allows.
+inline int64_t ClosedRowsAhead(const RowCull& cull, int64_t y, int64_t rows, const Edge& e1,
+                               const Edge& e2) {
+    if (!cull.active || rows <= 1) return 1;
+    const double steps = static_cast<double>(rows - 1);
+    const double x[4] = {e1.x, e1.x + steps * e1.dx, e2.x, e2.x + steps * e2.dx};
+    const double z[4] = {e1.z, e1.z + steps * e1.dz, e2.z, e2.z + steps * e2.dz};
+    double xLow = x[0], xHigh = x[0], zLow = z[0], xReach = 0.0, zReach = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(x[i]) < 1e8 && std::fabs(z[i]) < 1e6)) return 1;
+        xLow = x[i] < xLow ? x[i] : xLow;
+        xHigh = x[i] > xHigh ? x[i] : xHigh;
+        zLow = z[i] < zLow ? z[i] : zLow;
+        xReach = std::fabs(x[i]) > xReach ? std::fabs(x[i]) : xReach;
+        zReach = std::fabs(z[i]) > zReach ? std::fabs(z[i]) : zReach;
+    }
+    // A span covers the columns from the truncated column of one edge to that of the other.
+    const double drift = WalkRoundingSlack(steps, xReach);
+    const int64_t width = cull.depth.width;
+    const int64_t first = std::max<int64_t>(FloorSmall(xLow - drift), 0);
+    const int64_t last = std::min<int64_t>(FloorSmall(xHigh + drift) + 1, width - 1);
+    if (first > last) return rows;  // no pixel inside the rows
+    if (last - first >= kMostPassedColumns) return 1;
+    const double limit = zLow - WalkRoundingSlack(steps, zReach) - 2.0 * zReach * 4e-6 + 0.01;
+    const int64_t divisor = cull.rowDivisor;
+    const int64_t firstStored = divisor == 1 ? y : y / divisor;
+    const int64_t lastStored = divisor == 1 ? y + rows - 1 : (y + rows - 1) / divisor;
+    if (first == 0 && last == width - 1) {
+        const int64_t count = lastStored - firstStored + 1;
+        return ClosedRowsFrom(cull.depth, firstStored, count, limit) == count ? rows : 1;
+    }
+    for (int64_t k = firstStored; k <= lastStored; ++k) {
+        if (!DepthRowClosed(cull.depth, k, first, last, limit)) return 1;
+    }
+    return rows;
+}
+
 template <Fill kFill, Tone kTone, int kChannels>
 void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) {
     const int32_t bandFirst = tri.target.firstRow, bandLast = tri.target.lastRow;
@@ -375,11 +422,28 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
             WalkEdge(section.e1, firstRow - section.at);
             WalkEdge(section.e2, firstRow - section.at);
         }
+        int64_t passRows = kFirstPassedRows;
+        int64_t nextPass = firstRow;  // no rows are tried together before this one
         for (int64_t y = firstRow; y <= lastRow; ++y) {
             const bool edgeRow = y == section.first || y == section.last;
             if (RowCullSkips(tri.cull, y, section.e1.x, section.e2.x, section.e1.z,
                              section.e2.z)) {
-                // A closed row draws nothing: only its edges step on.
+                // A closed row draws nothing: only its edges step on, over the rows after it
+                // too when they are closed as well (more of them each time they are; after
+                // rows that are not, the next rows are tested one by one for a while).
+                if (y >= nextPass) {
+                    const int64_t passed = ClosedRowsAhead(
+                        tri.cull, y, std::min(passRows, lastRow - y + 1), section.e1, section.e2);
+                    if (passed > 1) {
+                        WalkEdge(section.e1, passed);
+                        WalkEdge(section.e2, passed);
+                        y += passed - 1;
+                        passRows = std::min(passRows * 2, kMostPassedRows);
+                        continue;
+                    }
+                    passRows = kFirstPassedRows;
+                    nextPass = y + kFirstPassedRows;
+                }
             } else if (kFill == Fill::Flat) {
                 DrawFlatSpan<kChannels>(tri, y, section.e1, section.e2, edgeRow);
             } else {
@@ -496,12 +560,6 @@ inline int64_t ClosedStretch(const DepthRows& depth, int64_t firstRow, int64_t l
     int64_t k = firstRow;
     while (k <= lastRow && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
     return k - firstRow;
-}
-
-// floor(value) for a value of magnitude below 2^52 (the columns of vertices below 1e8).
-inline int64_t FloorSmall(double value) {
-    const int64_t whole = static_cast<int64_t>(value);
-    return static_cast<double>(whole) > value ? whole - 1 : whole;
 }
 
 // A corner of the triangle the walk traces: its vertex's row (where its edges start or end) and
@@ -634,7 +692,11 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
             while (k <= lastStored && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
         }
         if (k > lastStored) return open;
-        while (stop > k && DepthRowClosed(depth, stop, firstColumn, lastColumn, limit)) --stop;
+        if (wholeRows) {
+            stop -= ClosedRowsUpTo(depth, stop, stop - k, limit);
+        } else {
+            while (stop > k && DepthRowClosed(depth, stop, firstColumn, lastColumn, limit)) --stop;
+        }
         if ((stop - k + 1) * divisor < kNarrowSearchRows) {
             runStart = k;
             runEnd = stop;

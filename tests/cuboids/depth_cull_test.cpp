@@ -53,8 +53,9 @@ TEST(DepthCullTest, FloatBoundOrdersEveryEntryAsTheLimitDoes) {
     }
 }
 
-// Closed rows counted over entries of rows one to seven wide, with entries just at, just
-// beyond and far from the limit and entries that are not numbers at every place.
+// Closed rows counted forward and backward over entries of rows one to seven wide, with
+// entries just at, just beyond and far from the limit and entries that are not numbers at
+// every place.
 TEST(DepthCullTest, ClosedRowsStopAtTheFirstRowWithAnEntryBeyondTheLimit) {
     std::mt19937 random(77u);
     for (int n = 0; n < 20000; ++n) {
@@ -82,8 +83,18 @@ TEST(DepthCullTest, ClosedRowsStopAtTheFirstRowWithAnEntryBeyondTheLimit) {
             if (!closed) break;
             ++expected;
         }
+        int64_t expectedBefore = 0;
+        while (expectedBefore < rows) {
+            bool closed = true;
+            for (int32_t x = 0; x < width; ++x) {
+                closed = closed && entries[static_cast<size_t>(rows - 1 - expectedBefore) * width + x] <= limit;
+            }
+            if (!closed) break;
+            ++expectedBefore;
+        }
         const DepthRows depth{entries.data(), width, 5};
         ASSERT_EQ(ClosedRowsFrom(depth, 5, rows, limit), expected) << "case " << n;
+        ASSERT_EQ(ClosedRowsUpTo(depth, 5 + rows - 1, rows, limit), expectedBefore) << "case " << n;
     }
 }
 
