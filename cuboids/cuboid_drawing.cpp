@@ -131,18 +131,28 @@ double ProjectionSlack(double low, double high) {
     return 2.0 + 1e-6 * std::fmax(std::fabs(low), std::fabs(high));
 }
 
-// True when no triangle between the corners v can draw a pixel into the rows the scene draws:
-// every pixel of such a triangle lies inside the corners' reach (its columns widened by the
-// rounding of the walk, as FindOpenRows widens a triangle's), at a depth no nearer than the
-// nearest corner's, less the walk's rounding; when every depth entry there lies at most 0.01
-// beyond that, no pixel passes the depth test (entries only fall). False when it cannot tell.
-bool BoxHidden(const ImageView& target, const SceneParams& scene, const Vertex v[8]) {
-    if (scene.depth == nullptr || target.width <= 0 || target.height <= 0) return false;
+// The render rows a box drawn by the scene can still change: none when count is 0; the whole
+// stretch it may draw when count is -1 (nothing known); else rows first..last.
+struct BoxRows {
+    int32_t count;
+    int64_t first, last;
+};
+
+// The rows in which a triangle between the corners v can draw a pixel, within the rows the
+// scene draws: every pixel of such a triangle lies inside the corners' reach (its columns
+// widened by the rounding of the walk, as FindOpenRows widens a triangle's), at a depth no
+// nearer than the nearest corner's, less the walk's rounding; a stored row whose depth entries
+// there all lie at most 0.01 beyond that is closed to every such pixel, and stays closed while
+// the box is drawn (entries only fall). The closed rows above the first open one and below the
+// last are left out.
+BoxRows BoxOpenRows(const ImageView& target, const SceneParams& scene, const Vertex v[8]) {
+    const BoxRows unknown{-1, 0, 0}, none{0, 0, 0};
+    if (scene.depth == nullptr || target.width <= 0 || target.height <= 0) return unknown;
     const CornerReach reach = ProjectedCorners(v, target, scene.eyeDistance);
     if (!reach.finite || !(reach.depthReach < 1e6) ||
         !(std::fmax(std::fabs(reach.top), std::fabs(reach.bottom)) < 1e8) ||
         !(std::fmax(std::fabs(reach.left), std::fabs(reach.right)) < 1e8)) {
-        return false;
+        return unknown;
     }
     const double rowSlack = ProjectionSlack(reach.top, reach.bottom);
     const double top = std::floor(reach.top - rowSlack), bottom = std::ceil(reach.bottom + rowSlack);
@@ -165,17 +175,26 @@ bool BoxHidden(const ImageView& target, const SceneParams& scene, const Vertex v
     lastRow = std::min<int64_t>(lastRow, static_cast<int64_t>(bottom));
     const int64_t firstColumn = std::max<int64_t>(FloorSmall(reach.left - drift), 0);
     const int64_t lastColumn = std::min<int64_t>(FloorSmall(reach.right + drift), target.width - 1);
-    if (firstRow > lastRow || firstColumn > lastColumn) return true;  // no pixel in the rows
+    if (firstRow > lastRow || firstColumn > lastColumn) return none;  // no pixel in the rows
     const DepthRows depth{scene.depth, target.width, static_cast<int32_t>(depthFirstRow)};
-    const int64_t firstStored = firstRow / rowDivisor, lastStored = lastRow / rowDivisor;
+    int64_t firstStored = firstRow / rowDivisor, lastStored = lastRow / rowDivisor;
     if (firstColumn == 0 && lastColumn == target.width - 1) {
-        const int64_t rowsToRead = lastStored - firstStored + 1;
-        return ClosedRowsFrom(depth, firstStored, rowsToRead, limit) == rowsToRead;
+        firstStored += ClosedRowsFrom(depth, firstStored, lastStored - firstStored + 1, limit);
+        if (firstStored > lastStored) return none;
+        lastStored -= ClosedRowsUpTo(depth, lastStored, lastStored - firstStored, limit);
+    } else {
+        while (firstStored <= lastStored &&
+               DepthRowClosed(depth, firstStored, firstColumn, lastColumn, limit)) {
+            ++firstStored;
+        }
+        if (firstStored > lastStored) return none;
+        while (lastStored > firstStored &&
+               DepthRowClosed(depth, lastStored, firstColumn, lastColumn, limit)) {
+            --lastStored;
+        }
     }
-    for (int64_t k = firstStored; k <= lastStored; ++k) {
-        if (!DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) return false;
-    }
-    return true;
+    return BoxRows{1, std::max<int64_t>(firstRow, firstStored * rowDivisor),
+                   std::min<int64_t>(lastRow, lastStored * rowDivisor + rowDivisor - 1)};
 }
 
 }  // namespace
@@ -196,11 +215,11 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
     DrawBoxFaces(target, scene, cuboid, v, scratch);
 }
 
-void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
-                  const Vertex v[8], const StripScratch& scratch) {
-    const ImageView* picture = StripPicture(*cuboid);
-    if (!StripScratchFits(scratch, picture)) return;
-    if (BoxHidden(*target, *scene, v)) return;
+namespace {
+
+// The faces of cuboid, whose corners are v and whose strips are built from picture.
+void DrawFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid, const Vertex v[8],
+               const StripScratch& scratch, const ImageView* picture) {
     RasterBand* const band = scene->band;
     const Vector3 eye{static_cast<float>(target->width / 2), static_cast<float>(target->height / 2),
                       static_cast<float>(scene->eyeDistance)};
@@ -263,5 +282,35 @@ void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cub
             if (stripped) SetStripCoordinates(t.vertex[k], face.second[k], face.face, extent);
         }
         DrawTriangle(target, scene, &t);
+    }
+}
+
+}  // namespace
+
+void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
+                  const Vertex v[8], const StripScratch& scratch) {
+    const ImageView* picture = StripPicture(*cuboid);
+    if (!StripScratchFits(scratch, picture)) return;
+    const BoxRows rows = BoxOpenRows(*target, *scene, v);
+    if (rows.count == 0) return;
+    if (rows.count < 0) {
+        DrawFaces(target, scene, cuboid, v, scratch, picture);
+        return;
+    }
+    // The faces are drawn in the open rows only: a band of them, on a copy of the scene's own
+    // band (notes and exits go on into it, and it is put back after the box).
+    RasterBand drawn = scene->band != nullptr
+                           ? *scene->band
+                           : MakeRasterBand(0, target->height - 1, 0, false, nullptr);
+    const int32_t bandFirst = drawn.firstRow, bandLast = drawn.lastRow;
+    drawn.firstRow = static_cast<int32_t>(rows.first);
+    drawn.lastRow = static_cast<int32_t>(rows.last);
+    SceneParams within = *scene;
+    within.band = &drawn;
+    DrawFaces(target, &within, cuboid, v, scratch, picture);
+    if (scene->band != nullptr) {
+        drawn.firstRow = bandFirst;
+        drawn.lastRow = bandLast;
+        *scene->band = drawn;
     }
 }
