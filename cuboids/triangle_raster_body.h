@@ -512,6 +512,10 @@ constexpr int64_t kFewestSkippedRows = 16;
 constexpr int64_t kBoundBlockRows = 8;
 constexpr int64_t kLongestBoundBlock = 512;
 constexpr int64_t kNarrowSearchRows = 32;
+// A narrow triangle's blocks start (and start again after one with an open row) this long: the
+// walk passes over the closed rows inside a block it walks many at a time (ClosedRowsAhead), so
+// fewer, longer blocks pay.
+constexpr int64_t kNarrowBlockRows = 128;
 
 // Runs of render rows, top to bottom, outside which a triangle's pixels cannot pass the depth
 // test.
@@ -707,7 +711,7 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     const SideDepth sides[3] = {SideDepthOf(p[0], p[2], vertexRow[0], vertexRow[2]),
                                 SideDepthOf(p[0], p[1], vertexRow[0], vertexRow[1]),
                                 SideDepthOf(p[1], p[2], vertexRow[1], vertexRow[2])};
-    int64_t blockRows = kBoundBlockRows;
+    int64_t blockRows = narrow ? kNarrowBlockRows : kBoundBlockRows;
     while (k <= stop && budget >= 0) {
         if (wholeRows) {
             // Whole rows, back to back: rows closed under the whole triangle's bound are passed
@@ -737,7 +741,7 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
                 k = end + 1;
                 continue;
             }
-            blockRows = kBoundBlockRows;
+            blockRows = kNarrowBlockRows;
             if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
                                   (k + closed - runEnd - 1) * divisor < kFewestSkippedRows)) {
                 runEnd = end;
