@@ -357,7 +357,7 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
 
 // Rows tried together after a closed row (at first, and at most), and the most columns read in
 // each of them.
-constexpr int64_t kFirstPassedRows = 8;
+constexpr int64_t kFirstPassedRows = 32;
 constexpr int64_t kMostPassedRows = 1024;
 constexpr int64_t kMostPassedColumns = 64;
 
