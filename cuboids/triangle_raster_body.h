@@ -105,12 +105,9 @@ float JumpValue(float value, float increment, int64_t count) {
 // Rows an edge is stepped through one by one before walking them value by value pays.
 constexpr int64_t kShortEdgeWalk = 512;
 
-// Moves an edge down by count rows exactly as count row steps move it.
-void WalkEdge(Edge& e, int64_t count) {
-    if (count <= kShortEdgeWalk) {
-        for (int64_t i = 0; i < count; ++i) StepEdge(e);
-        return;
-    }
+// Moves an edge down by count rows (more than kShortEdgeWalk) exactly as count row steps move
+// it, value by value.
+void WalkEdgeValues(Edge& e, int64_t count) {
     e.x = RepeatedFloatSum(e.x, e.dx, count);
     e.z = RepeatedFloatSum(e.z, e.dz, count);
     e.u = RepeatedFloatSum(e.u, e.du, count);
@@ -118,18 +115,59 @@ void WalkEdge(Edge& e, int64_t count) {
     e.w = RepeatedFloatSum(e.w, e.dw, count);
 }
 
-// Moves an edge down by count rows: row step by row step up to kRasterWalkLimit, else by the
-// jump.
-void AdvanceEdge(Edge& e, int64_t count) {
-    if (count <= kRasterWalkLimit) {
-        WalkEdge(e, count);
+// Moves two edges (of one section) down by count rows exactly as count row steps move them;
+// stepped together row by row, the ten sums do not wait on each other.
+void WalkEdges(Edge& a, Edge& b, int64_t count) {
+    if (count <= kShortEdgeWalk) {
+        // On copies, which the sums can stay in registers for (a and b could be one edge).
+        float ax = a.x, az = a.z, au = a.u, av = a.v, aw = a.w;
+        float bx = b.x, bz = b.z, bu = b.u, bv = b.v, bw = b.w;
+        for (int64_t i = 0; i < count; ++i) {
+            ax += a.dx;
+            az += a.dz;
+            au += a.du;
+            av += a.dv;
+            aw += a.dw;
+            bx += b.dx;
+            bz += b.dz;
+            bu += b.du;
+            bv += b.dv;
+            bw += b.dw;
+        }
+        a.x = ax;
+        a.z = az;
+        a.u = au;
+        a.v = av;
+        a.w = aw;
+        b.x = bx;
+        b.z = bz;
+        b.u = bu;
+        b.v = bv;
+        b.w = bw;
         return;
     }
+    WalkEdgeValues(a, count);
+    WalkEdgeValues(b, count);
+}
+
+// Moves an edge down by count rows (more than kRasterWalkLimit) by the jump.
+void JumpEdge(Edge& e, int64_t count) {
     e.x = JumpValue(e.x, e.dx, count);
     e.z = JumpValue(e.z, e.dz, count);
     e.u = JumpValue(e.u, e.du, count);
     e.v = JumpValue(e.v, e.dv, count);
     e.w = JumpValue(e.w, e.dw, count);
+}
+
+// Moves two edges down by count rows: row step by row step up to kRasterWalkLimit, else by the
+// jump.
+void AdvanceEdges(Edge& a, Edge& b, int64_t count) {
+    if (count <= kRasterWalkLimit) {
+        WalkEdges(a, b, count);
+        return;
+    }
+    JumpEdge(a, count);
+    JumpEdge(b, count);
 }
 
 // The running value of a span after count pixels: start plus step, count times, in double; a
@@ -414,13 +452,11 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
         // through the rows above the band (or from the row an earlier run of rows ended at).
         const int64_t targetRow = section.first < 0 ? 0 : section.first;
         if (section.at < targetRow) {
-            AdvanceEdge(section.e1, targetRow - section.first);
-            AdvanceEdge(section.e2, targetRow - section.first);
+            AdvanceEdges(section.e1, section.e2, targetRow - section.first);
             section.at = targetRow;
         }
         if (section.at < firstRow) {
-            WalkEdge(section.e1, firstRow - section.at);
-            WalkEdge(section.e2, firstRow - section.at);
+            WalkEdges(section.e1, section.e2, firstRow - section.at);
         }
         int64_t passRows = kFirstPassedRows;
         int64_t nextPass = firstRow;  // no rows are tried together before this one
@@ -435,8 +471,7 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
                     const int64_t passed = ClosedRowsAhead(
                         tri.cull, y, std::min(passRows, lastRow - y + 1), section.e1, section.e2);
                     if (passed > 1) {
-                        WalkEdge(section.e1, passed);
-                        WalkEdge(section.e2, passed);
+                        WalkEdges(section.e1, section.e2, passed);
                         y += passed - 1;
                         passRows = std::min(passRows * 2, kMostPassedRows);
                         continue;
