@@ -105,14 +105,16 @@ float JumpValue(float value, float increment, int64_t count) {
 // Rows an edge is stepped through one by one before walking them value by value pays.
 constexpr int64_t kShortEdgeWalk = 512;
 
-// Moves an edge down by count rows (more than kShortEdgeWalk) exactly as count row steps move
-// it, value by value.
-void WalkEdgeValues(Edge& e, int64_t count) {
-    e.x = RepeatedFloatSum(e.x, e.dx, count);
-    e.z = RepeatedFloatSum(e.z, e.dz, count);
-    e.u = RepeatedFloatSum(e.u, e.du, count);
-    e.v = RepeatedFloatSum(e.v, e.dv, count);
-    e.w = RepeatedFloatSum(e.w, e.dw, count);
+// Moves each value of an edge down by count rows with move(value, increment, count):
+// RepeatedFloatSum (exactly as count row steps, for walks longer than kShortEdgeWalk) or
+// JumpValue (beyond kRasterWalkLimit).
+template <float (*kMove)(float, float, int64_t)>
+void MoveEdge(Edge& e, int64_t count) {
+    e.x = kMove(e.x, e.dx, count);
+    e.z = kMove(e.z, e.dz, count);
+    e.u = kMove(e.u, e.du, count);
+    e.v = kMove(e.v, e.dv, count);
+    e.w = kMove(e.w, e.dw, count);
 }
 
 // Moves two edges (of one section) down by count rows exactly as count row steps move them;
@@ -146,17 +148,8 @@ void WalkEdges(Edge& a, Edge& b, int64_t count) {
         b.w = bw;
         return;
     }
-    WalkEdgeValues(a, count);
-    WalkEdgeValues(b, count);
-}
-
-// Moves an edge down by count rows (more than kRasterWalkLimit) by the jump.
-void JumpEdge(Edge& e, int64_t count) {
-    e.x = JumpValue(e.x, e.dx, count);
-    e.z = JumpValue(e.z, e.dz, count);
-    e.u = JumpValue(e.u, e.du, count);
-    e.v = JumpValue(e.v, e.dv, count);
-    e.w = JumpValue(e.w, e.dw, count);
+    MoveEdge<RepeatedFloatSum>(a, count);
+    MoveEdge<RepeatedFloatSum>(b, count);
 }
 
 // Moves two edges down by count rows: row step by row step up to kRasterWalkLimit, else by the
@@ -166,8 +159,8 @@ void AdvanceEdges(Edge& a, Edge& b, int64_t count) {
         WalkEdges(a, b, count);
         return;
     }
-    JumpEdge(a, count);
-    JumpEdge(b, count);
+    MoveEdge<JumpValue>(a, count);
+    MoveEdge<JumpValue>(b, count);
 }
 
 // The running value of a span after count pixels: start plus step, count times, in double; a
