@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "depth_cull.h"
 #include "raster_band.h"
 #include "triangle_rasterizer.h"
 
@@ -90,20 +91,121 @@ void BoxCorners(const Cuboid& cuboid, Vertex v[8]) {
     }
 }
 
+namespace {
+
+// Where the projected corners of a box lie, as the rasterizer projects them (in double here,
+// without the rounding to float, so give or take a part in a million).
+struct CornerReach {
+    double top, bottom, left, right;  // rows and columns
+    double nearest, depthReach;       // the smallest depth and the largest magnitude of one
+    bool finite;      // false when a corner does not project to a number
+    bool rowsFinite;  // false when a corner's row is not a number
+};
+
+CornerReach ProjectedCorners(const Vertex v[8], const ImageView& target, uint32_t eyeDistance) {
+    const double e = static_cast<float>(eyeDistance);
+    const double cx = static_cast<float>(target.width * 0.5);
+    const double cy = static_cast<float>(target.height * 0.5);
+    CornerReach reach{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL, 0.0, true, true};
+    for (int i = 0; i < 8; ++i) {
+        const double s = e / (e + v[i].z);
+        const double x = cx + (static_cast<double>(v[i].x) - cx) * s;
+        const double y = cy + (static_cast<double>(v[i].y) - cy) * s;
+        if (!std::isfinite(y)) reach.rowsFinite = false;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(v[i].z)) reach.finite = false;
+        // Plain comparisons: a value that is not a number is caught above.
+        reach.top = y < reach.top ? y : reach.top;
+        reach.bottom = y > reach.bottom ? y : reach.bottom;
+        reach.left = x < reach.left ? x : reach.left;
+        reach.right = x > reach.right ? x : reach.right;
+        reach.nearest = v[i].z < reach.nearest ? v[i].z : reach.nearest;
+        const double magnitude = std::fabs(v[i].z);
+        reach.depthReach = magnitude > reach.depthReach ? magnitude : reach.depthReach;
+    }
+    return reach;
+}
+
+// Rows or columns beyond the reach of the corners, for the roundings of the projection to
+// float: two, and a part in a million of the farthest.
+double ProjectionSlack(double low, double high) {
+    return 2.0 + 1e-6 * std::fmax(std::fabs(low), std::fabs(high));
+}
+
+// The render rows a box drawn by the scene can still change: none when count is 0; the whole
+// stretch it may draw when count is -1 (nothing known); else rows first..last.
+struct BoxRows {
+    int32_t count;
+    int64_t first, last;
+};
+
+// The rows in which a triangle between the corners v can draw a pixel, within the rows the
+// scene draws: every pixel of such a triangle lies inside the corners' reach (its columns
+// widened by the rounding of the walk, as FindOpenRows widens a triangle's), at a depth no
+// nearer than the nearest corner's, less the walk's rounding; a stored row whose depth entries
+// there all lie at most 0.01 beyond that is closed to every such pixel, and stays closed while
+// the box is drawn (entries only fall). The closed rows above the first open one and below the
+// last are left out.
+BoxRows BoxOpenRows(const ImageView& target, const SceneParams& scene, const Vertex v[8]) {
+    const BoxRows unknown{-1, 0, 0}, none{0, 0, 0};
+    if (scene.depth == nullptr || target.width <= 0 || target.height <= 0) return unknown;
+    const CornerReach reach = ProjectedCorners(v, target, scene.eyeDistance);
+    if (!reach.finite || !(reach.depthReach < 1e6) ||
+        !(std::fmax(std::fabs(reach.top), std::fabs(reach.bottom)) < 1e8) ||
+        !(std::fmax(std::fabs(reach.left), std::fabs(reach.right)) < 1e8)) {
+        return unknown;
+    }
+    const double rowSlack = ProjectionSlack(reach.top, reach.bottom);
+    const double top = std::floor(reach.top - rowSlack), bottom = std::ceil(reach.bottom + rowSlack);
+    const double rows = bottom - top + 4.0;
+    const double columnSlack = ProjectionSlack(reach.left, reach.right);
+    const double xReach = std::fmax(std::fabs(reach.left), std::fabs(reach.right)) + columnSlack;
+    const double drift = 1.0 + columnSlack + WalkRoundingSlack(rows, xReach);
+    const double depthSlack =
+        WalkRoundingSlack(rows, reach.depthReach) + reach.depthReach * 8e-6;
+    const double limit = reach.nearest - depthSlack + 0.01;
+
+    const int32_t rowDivisor = target.rowDivisor < 1 ? 1 : target.rowDivisor;
+    int64_t firstRow = 0, lastRow = target.height - 1, depthFirstRow = 0;
+    if (scene.band != nullptr) {
+        firstRow = std::max<int64_t>(scene.band->firstRow, 0);
+        lastRow = std::min<int64_t>(scene.band->lastRow, target.height - 1);
+        depthFirstRow = scene.band->firstStoredRow;
+    }
+    firstRow = std::max<int64_t>(firstRow, static_cast<int64_t>(top));
+    lastRow = std::min<int64_t>(lastRow, static_cast<int64_t>(bottom));
+    const int64_t firstColumn = std::max<int64_t>(FloorSmall(reach.left - drift), 0);
+    const int64_t lastColumn = std::min<int64_t>(FloorSmall(reach.right + drift), target.width - 1);
+    if (firstRow > lastRow || firstColumn > lastColumn) return none;  // no pixel in the rows
+    const DepthRows depth{scene.depth, target.width, static_cast<int32_t>(depthFirstRow)};
+    int64_t firstStored = firstRow / rowDivisor, lastStored = lastRow / rowDivisor;
+    if (firstColumn == 0 && lastColumn == target.width - 1) {
+        firstStored += ClosedRowsFrom(depth, firstStored, lastStored - firstStored + 1, limit);
+        if (firstStored > lastStored) return none;
+        lastStored -= ClosedRowsUpTo(depth, lastStored, lastStored - firstStored, limit);
+    } else {
+        while (firstStored <= lastStored &&
+               DepthRowClosed(depth, firstStored, firstColumn, lastColumn, limit)) {
+            ++firstStored;
+        }
+        if (firstStored > lastStored) return none;
+        while (lastStored > firstStored &&
+               DepthRowClosed(depth, lastStored, firstColumn, lastColumn, limit)) {
+            --lastStored;
+        }
+    }
+    return BoxRows{1, std::max<int64_t>(firstRow, firstStored * rowDivisor),
+                   std::min<int64_t>(lastRow, lastStored * rowDivisor + rowDivisor - 1)};
+}
+
+}  // namespace
+
 // Every corner's projected row as the rasterizer projects it, give or take two rows for its
 // float roundings; a triangle between corners draws no row beyond theirs.
 RowReach BoxRowReach(const Vertex v[8], const ImageView& target, uint32_t eyeDistance) {
-    const double e = static_cast<float>(eyeDistance);
-    const double cy = static_cast<float>(target.height * 0.5);
-    double low = HUGE_VAL, high = -HUGE_VAL;
-    for (int i = 0; i < 8; ++i) {
-        const double y = cy + (static_cast<double>(v[i].y) - cy) * (e / (e + v[i].z));
-        if (!std::isfinite(y)) return RowReach{-HUGE_VAL, HUGE_VAL};
-        low = std::fmin(low, y);
-        high = std::fmax(high, y);
-    }
-    const double slack = 2.0 + 1e-6 * std::fmax(std::fabs(low), std::fabs(high));
-    return RowReach{low - slack, high + slack};
+    const CornerReach reach = ProjectedCorners(v, target, eyeDistance);
+    if (!reach.rowsFinite) return RowReach{-HUGE_VAL, HUGE_VAL};
+    const double slack = ProjectionSlack(reach.top, reach.bottom);
+    return RowReach{reach.top - slack, reach.bottom + slack};
 }
 
 void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
@@ -113,10 +215,11 @@ void DrawCuboid(ImageView* target, const SceneParams* scene, const Cuboid* cuboi
     DrawBoxFaces(target, scene, cuboid, v, scratch);
 }
 
-void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
-                  const Vertex v[8], const StripScratch& scratch) {
-    const ImageView* picture = StripPicture(*cuboid);
-    if (!StripScratchFits(scratch, picture)) return;
+namespace {
+
+// The faces of cuboid, whose corners are v and whose strips are built from picture.
+void DrawFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid, const Vertex v[8],
+               const StripScratch& scratch, const ImageView* picture) {
     RasterBand* const band = scene->band;
     const Vector3 eye{static_cast<float>(target->width / 2), static_cast<float>(target->height / 2),
                       static_cast<float>(scene->eyeDistance)};
@@ -179,5 +282,35 @@ void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cub
             if (stripped) SetStripCoordinates(t.vertex[k], face.second[k], face.face, extent);
         }
         DrawTriangle(target, scene, &t);
+    }
+}
+
+}  // namespace
+
+void DrawBoxFaces(ImageView* target, const SceneParams* scene, const Cuboid* cuboid,
+                  const Vertex v[8], const StripScratch& scratch) {
+    const ImageView* picture = StripPicture(*cuboid);
+    if (!StripScratchFits(scratch, picture)) return;
+    const BoxRows rows = BoxOpenRows(*target, *scene, v);
+    if (rows.count == 0) return;
+    if (rows.count < 0) {
+        DrawFaces(target, scene, cuboid, v, scratch, picture);
+        return;
+    }
+    // The faces are drawn in the open rows only: a band of them, on a copy of the scene's own
+    // band (notes and exits go on into it, and it is put back after the box).
+    RasterBand drawn = scene->band != nullptr
+                           ? *scene->band
+                           : MakeRasterBand(0, target->height - 1, 0, false, nullptr);
+    const int32_t bandFirst = drawn.firstRow, bandLast = drawn.lastRow;
+    drawn.firstRow = static_cast<int32_t>(rows.first);
+    drawn.lastRow = static_cast<int32_t>(rows.last);
+    SceneParams within = *scene;
+    within.band = &drawn;
+    DrawFaces(target, &within, cuboid, v, scratch, picture);
+    if (scene->band != nullptr) {
+        drawn.firstRow = bandFirst;
+        drawn.lastRow = bandLast;
+        *scene->band = drawn;
     }
 }

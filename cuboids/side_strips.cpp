@@ -155,6 +155,25 @@ ImageView BuildColumnStrip(const Cuboid& cuboid, ColumnStripEdge edge, uint8_t* 
     const int64_t firstRow = TruncToInt32(upper.v);
     const int64_t backColumn = TruncToInt32(partner.u);
     const int64_t frontColumn = TruncToInt32(upper.u);
+    if (back != nullptr && front != nullptr && b == 3 && back->rowDivisor == rowDivisor &&
+        front->rowDivisor == rowDivisor && firstRow >= 0 && height >= 0) {
+        // Both pictures' stored rows of the strip's render rows are the strip's stored rows
+        // from firstRow's on: the texels lie a picture row apart.
+        const uint8_t* from = PictureSource(back, backColumn, firstRow / rowDivisor, 0, 0).first;
+        const uint8_t* to = PictureSource(front, frontColumn, firstRow / rowDivisor, 0, 0).first;
+        uint8_t* texel = strip;
+        for (int64_t j = 0; j <= height; j += rowDivisor, texel += 6) {
+            texel[0] = from[0];
+            texel[1] = from[1];
+            texel[2] = from[2];
+            texel[3] = to[0];
+            texel[4] = to[1];
+            texel[5] = to[2];
+            from += back->stride;
+            to += front->stride;
+        }
+        return view;
+    }
     for (int64_t j = 0; j <= height; j += rowDivisor) {
         uint8_t* texel = strip + (j / rowDivisor) * 2 * b;
         CopyTexel(texel, PictureSource(back, backColumn, StoredRowOf(back, firstRow + j), 0,

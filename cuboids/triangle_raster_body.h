@@ -15,6 +15,7 @@
 
 #include "core/numeric.h"
 #include "depth_cull.h"
+#include "float_walk.h"
 #include "raster_band.h"
 #include "repeated_sum.h"
 #include "texel_colour.h"
@@ -101,17 +102,65 @@ float JumpValue(float value, float increment, int64_t count) {
                               static_cast<double>(increment) * static_cast<double>(count));
 }
 
-// Moves an edge down by count rows.
-void AdvanceEdge(Edge& e, int64_t count) {
-    if (count <= kRasterWalkLimit) {
-        for (int64_t i = 0; i < count; ++i) StepEdge(e);
+// Rows an edge is stepped through one by one before walking them value by value pays.
+constexpr int64_t kShortEdgeWalk = 512;
+
+// Moves each value of an edge down by count rows with move(value, increment, count):
+// RepeatedFloatSum (exactly as count row steps, for walks longer than kShortEdgeWalk) or
+// JumpValue (beyond kRasterWalkLimit).
+template <float (*kMove)(float, float, int64_t)>
+void MoveEdge(Edge& e, int64_t count) {
+    e.x = kMove(e.x, e.dx, count);
+    e.z = kMove(e.z, e.dz, count);
+    e.u = kMove(e.u, e.du, count);
+    e.v = kMove(e.v, e.dv, count);
+    e.w = kMove(e.w, e.dw, count);
+}
+
+// Moves two edges (of one section) down by count rows exactly as count row steps move them;
+// stepped together row by row, the ten sums do not wait on each other.
+void WalkEdges(Edge& a, Edge& b, int64_t count) {
+    if (count <= kShortEdgeWalk) {
+        // On copies, which the sums can stay in registers for (a and b could be one edge).
+        float ax = a.x, az = a.z, au = a.u, av = a.v, aw = a.w;
+        float bx = b.x, bz = b.z, bu = b.u, bv = b.v, bw = b.w;
+        for (int64_t i = 0; i < count; ++i) {
+            ax += a.dx;
+            az += a.dz;
+            au += a.du;
+            av += a.dv;
+            aw += a.dw;
+            bx += b.dx;
+            bz += b.dz;
+            bu += b.du;
+            bv += b.dv;
+            bw += b.dw;
+        }
+        a.x = ax;
+        a.z = az;
+        a.u = au;
+        a.v = av;
+        a.w = aw;
+        b.x = bx;
+        b.z = bz;
+        b.u = bu;
+        b.v = bv;
+        b.w = bw;
         return;
     }
-    e.x = JumpValue(e.x, e.dx, count);
-    e.z = JumpValue(e.z, e.dz, count);
-    e.u = JumpValue(e.u, e.du, count);
-    e.v = JumpValue(e.v, e.dv, count);
-    e.w = JumpValue(e.w, e.dw, count);
+    MoveEdge<RepeatedFloatSum>(a, count);
+    MoveEdge<RepeatedFloatSum>(b, count);
+}
+
+// Moves two edges down by count rows: row step by row step up to kRasterWalkLimit, else by the
+// jump.
+void AdvanceEdges(Edge& a, Edge& b, int64_t count) {
+    if (count <= kRasterWalkLimit) {
+        WalkEdges(a, b, count);
+        return;
+    }
+    MoveEdge<JumpValue>(a, count);
+    MoveEdge<JumpValue>(b, count);
 }
 
 // The running value of a span after count pixels: start plus step, count times, in double; a
@@ -157,14 +206,6 @@ struct SpanWalk {
     uint8_t* pixel;          // target pixel at firstX
     float* depth;            // depth entry at firstX, or null
 };
-
-// TruncToInt32 of an edge's column: one conversion, and the saturating form only where the
-// conversion reports an overflow or not a number (its answer INT32_MIN, which also stands for
-// the true column -2^31, where both agree).
-inline int32_t TruncColumn(float x) {
-    const int32_t column = _mm_cvttss_si32(_mm_set_ss(x));
-    return column != INT32_MIN ? column : TruncToInt32(x);
-}
 
 // Sets up the walk of row y between the edges; false when no pixel of it lies in the target.
 // Inlined into the span so that its results stay in registers instead of passing through
@@ -345,6 +386,53 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     tri.colour = colour;
 }
 
+// Rows tried together after a closed row (at first, and at most), and the most columns read in
+// each of them.
+constexpr int64_t kFirstPassedRows = 32;
+constexpr int64_t kMostPassedRows = 1024;
+constexpr int64_t kMostPassedColumns = 64;
+
+// The number of rows from render row y on, at most `rows` of them (y's included, y closed to
+// the edges e1 and e2 standing in it), that can be passed over at once: all of them, when every
+// depth entry their spans can reach closes them; else 1. Over the rows the edges' columns and
+// depths stray from the straight continuation of their present values by the walk's rounding
+// (WalkRoundingSlack), and a span's depths below its ends as RowCullSkips allows.
+inline int64_t ClosedRowsAhead(const RowCull& cull, int64_t y, int64_t rows, const Edge& e1,
+                               const Edge& e2) {
+    if (!cull.active || rows <= 1) return 1;
+    const double steps = static_cast<double>(rows - 1);
+    const double x[4] = {e1.x, e1.x + steps * e1.dx, e2.x, e2.x + steps * e2.dx};
+    const double z[4] = {e1.z, e1.z + steps * e1.dz, e2.z, e2.z + steps * e2.dz};
+    double xLow = x[0], xHigh = x[0], zLow = z[0], xReach = 0.0, zReach = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(x[i]) < 1e8 && std::fabs(z[i]) < 1e6)) return 1;
+        xLow = x[i] < xLow ? x[i] : xLow;
+        xHigh = x[i] > xHigh ? x[i] : xHigh;
+        zLow = z[i] < zLow ? z[i] : zLow;
+        xReach = std::fabs(x[i]) > xReach ? std::fabs(x[i]) : xReach;
+        zReach = std::fabs(z[i]) > zReach ? std::fabs(z[i]) : zReach;
+    }
+    // A span covers the columns from the truncated column of one edge to that of the other.
+    const double drift = WalkRoundingSlack(steps, xReach);
+    const int64_t width = cull.depth.width;
+    const int64_t first = std::max<int64_t>(FloorSmall(xLow - drift), 0);
+    const int64_t last = std::min<int64_t>(FloorSmall(xHigh + drift) + 1, width - 1);
+    if (first > last) return rows;  // no pixel inside the rows
+    if (last - first >= kMostPassedColumns) return 1;
+    const double limit = zLow - WalkRoundingSlack(steps, zReach) - 2.0 * zReach * 4e-6 + 0.01;
+    const int64_t divisor = cull.rowDivisor;
+    const int64_t firstStored = divisor == 1 ? y : y / divisor;
+    const int64_t lastStored = divisor == 1 ? y + rows - 1 : (y + rows - 1) / divisor;
+    if (first == 0 && last == width - 1) {
+        const int64_t count = lastStored - firstStored + 1;
+        return ClosedRowsFrom(cull.depth, firstStored, count, limit) == count ? rows : 1;
+    }
+    for (int64_t k = firstStored; k <= lastStored; ++k) {
+        if (!DepthRowClosed(cull.depth, k, first, last, limit)) return 1;
+    }
+    return rows;
+}
+
 template <Fill kFill, Tone kTone, int kChannels>
 void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) {
     const int32_t bandFirst = tri.target.firstRow, bandLast = tri.target.lastRow;
@@ -357,19 +445,33 @@ void DrawSections(TriangleRaster& tri, Section* sections, int32_t sectionCount) 
         // through the rows above the band (or from the row an earlier run of rows ended at).
         const int64_t targetRow = section.first < 0 ? 0 : section.first;
         if (section.at < targetRow) {
-            AdvanceEdge(section.e1, targetRow - section.first);
-            AdvanceEdge(section.e2, targetRow - section.first);
+            AdvanceEdges(section.e1, section.e2, targetRow - section.first);
             section.at = targetRow;
         }
-        for (int64_t y = section.at; y < firstRow; ++y) {
-            StepEdge(section.e1);
-            StepEdge(section.e2);
+        if (section.at < firstRow) {
+            WalkEdges(section.e1, section.e2, firstRow - section.at);
         }
+        int64_t passRows = kFirstPassedRows;
+        int64_t nextPass = firstRow;  // no rows are tried together before this one
         for (int64_t y = firstRow; y <= lastRow; ++y) {
             const bool edgeRow = y == section.first || y == section.last;
             if (RowCullSkips(tri.cull, y, section.e1.x, section.e2.x, section.e1.z,
                              section.e2.z)) {
-                // A closed row draws nothing: only its edges step on.
+                // A closed row draws nothing: only its edges step on, over the rows after it
+                // too when they are closed as well (more of them each time they are; after
+                // rows that are not, the next rows are tested one by one for a while).
+                if (y >= nextPass) {
+                    const int64_t passed = ClosedRowsAhead(
+                        tri.cull, y, std::min(passRows, lastRow - y + 1), section.e1, section.e2);
+                    if (passed > 1) {
+                        WalkEdges(section.e1, section.e2, passed);
+                        y += passed - 1;
+                        passRows = std::min(passRows * 2, kMostPassedRows);
+                        continue;
+                    }
+                    passRows = kFirstPassedRows;
+                    nextPass = y + kFirstPassedRows;
+                }
             } else if (kFill == Fill::Flat) {
                 DrawFlatSpan<kChannels>(tri, y, section.e1, section.e2, edgeRow);
             } else {
@@ -400,6 +502,19 @@ constexpr double kShadeTableArea = 2048.0;
 // True when the clipped bounding box of the projected vertices covers kShadeTableArea pixels;
 // false for coordinates that are not numbers.
 bool CoversManyPixels(const Vertex p[3], int32_t width, int32_t height) {
+    if (p[0].x == p[0].x && p[1].x == p[1].x && p[2].x == p[2].x && p[0].y == p[0].y &&
+        p[1].y == p[1].y && p[2].y == p[2].y) {
+        // Numbers all: plain comparisons give what fmin and fmax give.
+        const auto low = [](float a, float b) { return a < b ? a : b; };
+        const auto high = [](float a, float b) { return a > b ? a : b; };
+        const double left = std::max(static_cast<double>(low(low(p[0].x, p[1].x), p[2].x)), 0.0);
+        const double right =
+            std::min(static_cast<double>(high(high(p[0].x, p[1].x), p[2].x)), static_cast<double>(width));
+        const double top = std::max(static_cast<double>(low(low(p[0].y, p[1].y), p[2].y)), 0.0);
+        const double bottom = std::min(static_cast<double>(high(high(p[0].y, p[1].y), p[2].y)),
+                                       static_cast<double>(height));
+        return right > left && bottom > top && (right - left) * (bottom - top) >= kShadeTableArea;
+    }
     const double left = std::fmax(std::fmin(std::fmin(p[0].x, p[1].x), p[2].x), 0.0);
     const double right = std::fmin(std::fmax(std::fmax(p[0].x, p[1].x), p[2].x), width);
     const double top = std::fmax(std::fmin(std::fmin(p[0].y, p[1].y), p[2].y), 0.0);
@@ -425,6 +540,10 @@ constexpr int64_t kFewestSkippedRows = 16;
 constexpr int64_t kBoundBlockRows = 8;
 constexpr int64_t kLongestBoundBlock = 512;
 constexpr int64_t kNarrowSearchRows = 32;
+// A narrow triangle's blocks start (and start again after one with an open row) this long: the
+// walk passes over the closed rows inside a block it walks many at a time (ClosedRowsAhead), so
+// fewer, longer blocks pay.
+constexpr int64_t kNarrowBlockRows = 128;
 
 // Runs of render rows, top to bottom, outside which a triangle's pixels cannot pass the depth
 // test.
@@ -466,6 +585,68 @@ inline double NearestSideDepth(const SideDepth sides[3], int64_t low, int64_t hi
     return nearest;
 }
 
+// The number of stored rows from firstRow to lastRow, one after another, whose entries in
+// columns firstColumn..lastColumn all lie at or below limit.
+inline int64_t ClosedStretch(const DepthRows& depth, int64_t firstRow, int64_t lastRow,
+                             int64_t firstColumn, int64_t lastColumn, double limit) {
+    int64_t k = firstRow;
+    while (k <= lastRow && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
+    return k - firstRow;
+}
+
+// A corner of the triangle the walk traces: its vertex's row (where its edges start or end) and
+// column.
+struct RowPoint {
+    double row, x;
+};
+
+// The part of the polygon in[0..count-1] at or right of column `bound` (right) or at or left of
+// it; returns its number of corners (at most count + 1).
+inline int32_t ClipAtColumn(const RowPoint* in, int32_t count, double bound, bool right,
+                            RowPoint* out) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const RowPoint& a = in[i];
+        const RowPoint& b = in[i + 1 < count ? i + 1 : 0];
+        const bool aInside = right ? a.x >= bound : a.x <= bound;
+        const bool bInside = right ? b.x >= bound : b.x <= bound;
+        if (aInside) out[n++] = a;
+        if (aInside != bInside) {
+            const double t = (bound - a.x) / (b.x - a.x);
+            out[n++] = RowPoint{a.row + (b.row - a.row) * t, bound};
+        }
+    }
+    return n;
+}
+
+// The rows from `first` to `last` of a triangle, traced by its walk between the corners
+// (vertexRow[i], p[i].x), where the walked columns (each within `drift` - 1 of the traced
+// sides) can reach a column from 0 to width - 1: a row's span draws from the column of its
+// smaller column to that of its larger, so the span of a row whose sides lie both at or left
+// of -1, or both at or right of width, has no pixel. The rest of the triangle, cut between
+// columns -drift - 1 and width + drift, is convex, so its rows are one stretch, widened by a
+// row each way for the roundings of the cut. False when no row is left.
+inline bool RowsReachingColumns(const Vertex p[3], const int64_t vertexRow[3], int32_t width,
+                                double xLow, double xHigh, double drift, int64_t& first,
+                                int64_t& last) {
+    const double left = -1.0 - drift, right = static_cast<double>(width) + drift;
+    if (xLow >= left && xHigh <= right) return first <= last;  // every row may reach them
+    RowPoint corners[3];
+    for (int i = 0; i < 3; ++i) corners[i] = RowPoint{static_cast<double>(vertexRow[i]), p[i].x};
+    RowPoint cut[4], part[5];
+    const int32_t m = ClipAtColumn(cut, ClipAtColumn(corners, 3, left, true, cut), right, false,
+                                   part);
+    if (m == 0) return false;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (int32_t i = 0; i < m; ++i) {
+        low = part[i].row < low ? part[i].row : low;
+        high = part[i].row > high ? part[i].row : high;
+    }
+    first = std::max<int64_t>(first, static_cast<int64_t>(std::floor(low)) - 1);
+    last = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(high)) + 1);
+    return first <= last;
+}
+
 // The rows of the target where a pixel of the triangle (projected vertices p, top to bottom)
 // may still pass the depth test. A stored row is closed to the triangle when every depth entry
 // of the triangle's columns, widened by a pixel, lies at most 0.01 beyond the nearest depth
@@ -503,20 +684,22 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     // The whole triangle's bound, and each row's from its sides (with the spans' stray).
     const double limit = zLow - slack + 0.01;
     const double rowSlack = slack + zReach * 8e-6;
-    const int64_t firstColumn = std::max<int64_t>(static_cast<int64_t>(std::floor(xLow - drift)), 0);
-    const int64_t lastColumn =
-        std::min<int64_t>(static_cast<int64_t>(std::floor(xHigh + drift)), target.width - 1);
-    const int64_t first = std::max<int64_t>(top, target.firstRow);
-    const int64_t last = std::min<int64_t>(bottom, target.lastRow);
+    const int64_t firstColumn = std::max<int64_t>(FloorSmall(xLow - drift), 0);
+    const int64_t lastColumn = std::min<int64_t>(FloorSmall(xHigh + drift), target.width - 1);
+    int64_t first = std::max<int64_t>(top, target.firstRow);
+    int64_t last = std::min<int64_t>(bottom, target.lastRow);
     open.count = 0;
-    if (first > last || firstColumn > lastColumn) return open;  // no pixel inside the rows
+    if (firstColumn > lastColumn) return open;  // no pixel inside the rows
+    if (!RowsReachingColumns(p, vertexRow, target.width, xLow, xHigh, drift, first, last)) {
+        return open;
+    }
 
     const double area = 0.5 * std::fabs((static_cast<double>(p[1].x) - p[0].x) * (p[2].y - p[0].y) -
                                         (static_cast<double>(p[2].x) - p[0].x) * (p[1].y - p[0].y));
     const int64_t columns = lastColumn - firstColumn + 1;
-    int64_t budget = static_cast<int64_t>(std::fmin(
-        kOpenRowsEntriesPerRow * static_cast<double>(last - first + 1) + kOpenRowsEntriesPerPixel * area,
-        1e15));
+    const double reading =
+        kOpenRowsEntriesPerRow * static_cast<double>(last - first + 1) + kOpenRowsEntriesPerPixel * area;
+    int64_t budget = static_cast<int64_t>(reading < 1e15 ? reading : 1e15);
     const DepthRows depth{target.depth, target.width, target.depthFirstRow};
     const int64_t divisor = target.rowDivisor;
     const int64_t lastStored = last / divisor;
@@ -530,7 +713,8 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     const bool wholeRows = columns == target.width;
     int64_t k = first / divisor;
     int64_t stop = lastStored;  // the last stored row to search
-    if (columns <= kRowCullPixels) {
+    const bool narrow = columns <= kRowCullPixels;
+    if (narrow) {
         // A narrow triangle tests each row again as it is walked, against the row's own nearest
         // depth: the rows from the first open one to the last under the whole triangle's bound
         // are one run, unless there are enough of them for closed stretches inside to pay.
@@ -540,7 +724,11 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
             while (k <= lastStored && DepthRowClosed(depth, k, firstColumn, lastColumn, limit)) ++k;
         }
         if (k > lastStored) return open;
-        while (stop > k && DepthRowClosed(depth, stop, firstColumn, lastColumn, limit)) --stop;
+        if (wholeRows) {
+            stop -= ClosedRowsUpTo(depth, stop, stop - k, limit);
+        } else {
+            while (stop > k && DepthRowClosed(depth, stop, firstColumn, lastColumn, limit)) --stop;
+        }
         if ((stop - k + 1) * divisor < kNarrowSearchRows) {
             runStart = k;
             runEnd = stop;
@@ -551,7 +739,7 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     const SideDepth sides[3] = {SideDepthOf(p[0], p[2], vertexRow[0], vertexRow[2]),
                                 SideDepthOf(p[0], p[1], vertexRow[0], vertexRow[1]),
                                 SideDepthOf(p[1], p[2], vertexRow[1], vertexRow[2])};
-    int64_t blockRows = kBoundBlockRows;
+    int64_t blockRows = narrow ? kNarrowBlockRows : kBoundBlockRows;
     while (k <= stop && budget >= 0) {
         if (wholeRows) {
             // Whole rows, back to back: rows closed under the whole triangle's bound are passed
@@ -570,6 +758,29 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
                                  rowSlack + 0.01;
         const double blockLimit = sideLimit > limit ? sideLimit : limit;
         blockRows = std::min(blockRows * 2, kLongestBoundBlock);
+        if (narrow) {
+            // Each row of a narrow triangle is tested again as it is walked: a block with an
+            // open row is walked whole.
+            const int64_t closed = wholeRows ? ClosedRowsFrom(depth, k, end - k + 1, blockLimit)
+                                             : ClosedStretch(depth, k, end, firstColumn, lastColumn,
+                                                             blockLimit);
+            budget -= (closed + 1) * columns;
+            if (k + closed > end) {
+                k = end + 1;
+                continue;
+            }
+            blockRows = kNarrowBlockRows;
+            if (runStart >= 0 && (open.count == kMaxOpenRuns - 1 ||
+                                  (k + closed - runEnd - 1) * divisor < kFewestSkippedRows)) {
+                runEnd = end;
+            } else {
+                if (runStart >= 0) keepRun();
+                runStart = k + closed;
+                runEnd = end;
+            }
+            k = end + 1;
+            continue;
+        }
         for (; k <= end; ++k) {
             if (wholeRows) {
                 const int64_t skipped = ClosedRowsFrom(depth, k, end - k + 1, blockLimit);
@@ -598,50 +809,70 @@ OpenRows FindOpenRows(const Target& target, const Vertex p[3]) {
     return open;
 }
 
-inline void SwapIfBelow(Vertex& upper, Vertex& lower) {
-    if (lower.y < upper.y) {
-        const Vertex t = upper;
-        upper = lower;
-        lower = t;
+// Swaps the vertex numbers a and b when the row of b lies above that of a.
+inline void OrderByRow(const float y[3], int& a, int& b) {
+    if (y[b] < y[a]) {
+        const int t = a;
+        a = b;
+        b = t;
     }
 }
 
 // The vertices of triangle projected about the target's centre (w holds the perspective
-// factor), in a stable order by projected row: top, middle, bottom.
+// factor), in a stable order by projected row: top, middle, bottom. The order is found on the
+// rows alone and every vertex is written once into its place: moving whole vertices about
+// after their fields were stored one by one would read them back before the stores settle.
 void ProjectTriangle(const ImageView& target, float e, const Triangle& triangle, Vertex p[3]) {
     const float cx = static_cast<float>(target.width * 0.5);
     const float cy = static_cast<float>(target.height * 0.5);
+    double scale[3];
+    float y[3];
     for (int i = 0; i < 3; ++i) {
         const Vertex& v = triangle.vertex[i];
-        const double s = static_cast<double>(e) / (static_cast<double>(e) + v.z);
-        p[i].x = static_cast<float>(cx + (static_cast<double>(v.x) - cx) * s);
-        p[i].y = static_cast<float>(cy + (static_cast<double>(v.y) - cy) * s);
-        p[i].z = v.z;
-        p[i].u = static_cast<float>(v.u * s);
-        p[i].v = static_cast<float>(v.v * s);
-        p[i].w = static_cast<float>(s);
+        scale[i] = static_cast<double>(e) / (static_cast<double>(e) + v.z);
+        y[i] = static_cast<float>(cy + (static_cast<double>(v.y) - cy) * scale[i]);
     }
-    SwapIfBelow(p[0], p[1]);
-    SwapIfBelow(p[1], p[2]);
-    SwapIfBelow(p[0], p[1]);
+    int order[3] = {0, 1, 2};
+    OrderByRow(y, order[0], order[1]);
+    OrderByRow(y, order[1], order[2]);
+    OrderByRow(y, order[0], order[1]);
+    for (int k = 0; k < 3; ++k) {
+        const int i = order[k];
+        const Vertex& v = triangle.vertex[i];
+        const double s = scale[i];
+        p[k].x = static_cast<float>(cx + (static_cast<double>(v.x) - cx) * s);
+        p[k].y = y[i];
+        p[k].z = v.z;
+        p[k].u = static_cast<float>(v.u * s);
+        p[k].v = static_cast<float>(v.v * s);
+        p[k].w = static_cast<float>(s);
+    }
 }
 
 // Where a triangle draws: the whole target, or the rows of the scene's band (a row divisor of 0
-// read as 1); not yet noting for the band.
-Target DrawingTarget(const ImageView& target, const SceneParams& scene) {
+// read as 1); not yet noting for the band. Written field by field into its place: a record
+// built aside and copied would be read back in wide pieces before its narrow stores settle.
+void SetDrawingTarget(const ImageView& target, const SceneParams& scene, Target& drawing) {
     const int32_t rowDivisor = target.rowDivisor == 0 ? 1 : target.rowDivisor;
-    Target drawing = {target.bits,   target.stride, target.bytesPerPixel,
-                      target.width,  target.height, rowDivisor,
-                      rowDivisor == 1 ? 0 : (rowDivisor == 2 ? 1 : -1),
-                      scene.depth,   (scene.outline & 1) != 0,
-                      0,             target.height - 1, 0, nullptr};
+    drawing.bits = target.bits;
+    drawing.stride = target.stride;
+    drawing.bytesPerPixel = target.bytesPerPixel;
+    drawing.width = target.width;
+    drawing.height = target.height;
+    drawing.rowDivisor = rowDivisor;
+    drawing.rowShift = rowDivisor == 1 ? 0 : (rowDivisor == 2 ? 1 : -1);
+    drawing.depth = scene.depth;
+    drawing.outline = (scene.outline & 1) != 0;
+    drawing.firstRow = 0;
+    drawing.lastRow = target.height - 1;
+    drawing.depthFirstRow = 0;
+    drawing.band = nullptr;
     if (scene.band != nullptr) {
         const RasterBand& band = *scene.band;
         drawing.firstRow = band.firstRow > 0 ? band.firstRow : 0;
         drawing.lastRow = band.lastRow < target.height - 1 ? band.lastRow : target.height - 1;
         drawing.depthFirstRow = band.firstStoredRow;
     }
-    return drawing;
 }
 
 // True when the triangle's vertices are drawable (as DrawTriangle checks them) on a target of
@@ -665,7 +896,9 @@ bool TriangleMayDrawOnThisPath(const ImageView* target, const SceneParams* scene
     if (!DrawableTriangle(*target, e, *triangle)) return false;
     Vertex p[3];
     ProjectTriangle(*target, e, *triangle, p);
-    return FindOpenRows(DrawingTarget(*target, *scene), p).count > 0;
+    Target drawing;
+    SetDrawingTarget(*target, *scene, drawing);
+    return FindOpenRows(drawing, p).count > 0;
 }
 
 // The whole of DrawTriangle, compiled once per instruction set by the file that includes this.
@@ -682,8 +915,28 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
 
     // Filled field by field: the texture part is read only by textured triangles.
     TriangleRaster tri;
+    // The normal is written for every triangle drawn; the rest is set up only for a triangle
+    // with rows open to it.
+    UpdateTriangleNormal(triangle);
+    if (target->rowDivisor == 0) target->rowDivisor = 1;
+    RasterBand* const band = scene->band;
+    SetDrawingTarget(*target, *scene, tri.target);
+    if (band != nullptr) {
+        if (band->noting && texture != nullptr && scene->depth == nullptr) {
+            band->failed = true;  // without depth entries a note cannot be checked
+        } else if (band->noting && texture != nullptr) {
+            tri.target.band = band;
+            for (const Vertex& vertex : p) {
+                if (!(std::fabs(vertex.z) < 65536.0f)) band->wildDepth = true;
+            }
+        }
+    }
+    tri.shadedInBand = false;
+    const OpenRows open = FindOpenRows(tri.target, p);
+    if (open.count == 0) return 1;
+
     tri.colour = ColourRegister{};
-    const float lightCosine = TriangleLightCosine(triangle, scene->lightDirection);
+    const float lightCosine = AngleCosine(triangle->normal, scene->lightDirection);
     const float shading = static_cast<float>(
         PowInt(std::fabs(static_cast<double>(lightCosine)) * triangle->impact, triangle->gloss));
     tri.light.p = shading;
@@ -749,22 +1002,6 @@ int32_t DrawTriangleOnThisPath(ImageView* target, const SceneParams* scene, Tria
         sectionCount = 2;
     }
 
-    if (target->rowDivisor == 0) target->rowDivisor = 1;
-    RasterBand* const band = scene->band;
-    tri.target = DrawingTarget(*target, *scene);
-    if (band != nullptr) {
-        if (band->noting && texture != nullptr && scene->depth == nullptr) {
-            band->failed = true;  // without depth entries a note cannot be checked
-        } else if (band->noting && texture != nullptr) {
-            tri.target.band = band;
-            for (const Vertex& vertex : p) {
-                if (!(std::fabs(vertex.z) < 65536.0f)) band->wildDepth = true;
-            }
-        }
-    }
-    tri.shadedInBand = false;
-    const OpenRows open = FindOpenRows(tri.target, p);
-    if (open.count == 0) return 1;
     tri.cull = {{tri.target.depth, target->width, tri.target.depthFirstRow}, target->rowDivisor,
                 tri.target.depth != nullptr};
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cuboids/cuboid_drawing.h"
 #include "cuboids/cuboids_frame.h"
+#include "cuboids/depth_buffer.h"
 #include "cuboids/triangle_rasterizer.h"
 #include "common/test_frames.h"
 #include "frame_cases.h"
@@ -324,6 +326,163 @@ TEST(LiteralEquivalenceTest, TrianglesPassedOverDrawNothing) {
     }
     EXPECT_GT(passedOver, 500);
     EXPECT_GT(mayDraw, 500);
+}
+
+// Tall triangles on targets one to five pixels wide, most of them reaching far beyond its sides
+// and above and below its rows, over depth entries laid in stretches about the triangle's
+// nearest depth: only the rows where a span reaches the target's columns, and whose entries
+// leave it open, are walked pixel by pixel; the edges are brought through the other rows,
+// often hundreds or thousands of them, as the row-by-row walk brings them.
+TEST(LiteralEquivalenceTest, TallTrianglesOnNarrowTargets) {
+    Dice dice(3301u);
+    std::vector<uint8_t> texels(static_cast<size_t>(3) * 3 * 700);
+    for (uint8_t& t : texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
+    const ImageView texture{texels.data(), 3, 9, 3, 700, 1};
+    for (int32_t n = 0; n < 1500; ++n) {
+        const int32_t width = dice.Integer(1, 5), rowDivisor = dice.Integer(1, 2);
+        const int32_t stored = dice.Integer(1, 2500), height = stored * rowDivisor;
+        const int32_t eye = dice.Integer(1, 8);
+        Triangle triangle{};
+        const float nearest = dice.Uniform(-0.8f * eye, 2.0f);
+        for (Vertex& v : triangle.vertex) {
+            v.x = dice.Integer(0, 2) == 0 ? dice.Uniform(-0.5f, width + 0.5f)
+                                          : dice.Uniform(-30.0f * width, 30.0f * width);
+            v.y = dice.Uniform(-1.5f * height, 2.5f * height);
+            v.z = nearest + dice.Uniform(0.0f, 0.05f);
+            v.u = dice.Uniform(-1.0f, 4.0f);
+            v.v = dice.Uniform(-10.0f, 710.0f);
+        }
+        triangle.impact = dice.Uniform(0.0f, 1.0f);
+        triangle.gloss = dice.Integer(1, 5);
+        triangle.colour = static_cast<uint32_t>(dice.Integer(0, 0xFFFFFF));
+        triangle.texture = dice.Integer(0, 4) == 0 ? nullptr : &texture;
+        SceneParams scene = cuboids_test::RandomScene(dice, eye);
+        scene.outline = dice.Integer(0, 5) == 0 ? 1 : 0;
+        std::vector<float> depth(static_cast<size_t>(width) * stored);
+        for (int32_t row = 0; row < stored;) {
+            const int32_t stretch = dice.Integer(1, 400);
+            const float entry = dice.Integer(0, 3) == 0 ? kDepthFar
+                                                        : nearest + dice.Uniform(-0.02f, 0.08f);
+            for (int32_t k = row; k < row + stretch && k < stored; ++k) {
+                std::fill_n(depth.begin() + static_cast<ptrdiff_t>(k) * width, width, entry);
+            }
+            row += stretch;
+        }
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * 3 * stored, 0x11);
+        auto draw = [&](auto rasterize, std::vector<uint8_t>& outPixels, std::vector<float>& outDepth,
+                        Vector3& normal) {
+            outPixels = pixels;
+            outDepth = depth;
+            ImageView target{outPixels.data(), 3, width * 3, width, height, rowDivisor};
+            SceneParams drawn = scene;
+            drawn.depth = outDepth.data();
+            Triangle t = triangle;
+            const int32_t result = rasterize(&target, &drawn, &t);
+            normal = t.normal;
+            return result;
+        };
+        std::vector<uint8_t> fastPixels, plainPixels;
+        std::vector<float> fastDepth, plainDepth;
+        Vector3 fastNormal{}, plainNormal{};
+        ASSERT_EQ(draw(DrawTriangle, fastPixels, fastDepth, fastNormal),
+                  draw(literal::DrawTriangle, plainPixels, plainDepth, plainNormal))
+            << "triangle " << n;
+        ASSERT_TRUE(fastPixels == plainPixels) << "triangle " << n;
+        ASSERT_EQ(std::memcmp(fastDepth.data(), plainDepth.data(), fastDepth.size() * sizeof(float)), 0)
+            << "triangle " << n;
+        ASSERT_EQ(std::memcmp(&fastNormal, &plainNormal, sizeof(Vector3)), 0) << "triangle " << n;
+    }
+}
+
+// Turned boxes on targets from one pixel wide to wide ones, over depth entries laid in
+// stretches of rows about the nearest depth of the box's corners (from far nearer to just more
+// than 0.01 beyond it, and far beyond): a box none of whose pixels can pass is passed over
+// whole; what is drawn must not change.
+TEST(LiteralEquivalenceTest, BoxesOverDepthAboutTheirNearestCorner) {
+    Dice dice(8086u);
+    const float margins[] = {-0.3f, -0.001f, 0.0f, 0.005f, 0.0099f, 0.0101f, 0.02f, 0.5f};
+    for (int32_t n = 0; n < 1500; ++n) {
+        const int32_t width = dice.Integer(0, 2) == 0 ? dice.Integer(1, 3) : dice.Integer(4, 90);
+        const int32_t height = dice.Integer(1, 120);
+        test_frames::Picture front = test_frames::MakePicture(width, height,
+                                                              test_frames::Pattern::Detail, n);
+        test_frames::Picture back = test_frames::MakePicture(width, height,
+                                                             test_frames::Pattern::Detail, n + 7);
+        const ImageView frontView{Bits(front), 3, front.stride, width, height, 1};
+        const ImageView backView{Bits(back), 3, back.stride, width, height, 1};
+        Cuboid cuboid{};
+        const float x0 = dice.Uniform(0.0f, static_cast<float>(width) - 0.02f);
+        const float y0 = dice.Uniform(0.0f, static_cast<float>(height) - 0.02f);
+        const float x1 = std::min(x0 + dice.Uniform(0.01f, 30.0f), static_cast<float>(width) - 0.01f);
+        const float y1 = std::min(y0 + dice.Uniform(0.01f, 30.0f), static_cast<float>(height) - 0.01f);
+        const int32_t eye = width * 3 / 2 > 0 ? width * 3 / 2 : 1;
+        const float z = dice.Uniform(-0.9f * eye, 0.3f * eye);
+        cuboid.corner[0] = {x0, y0, z, x0, y0, 0.0f};
+        cuboid.corner[1] = {x1, y0, z, x1, y0, 0.0f};
+        cuboid.corner[2] = {x0, y1, z, x0, y1, 0.0f};
+        cuboid.corner[3] = {x1, y1, z, x1, y1, 0.0f};
+        cuboid.frontTexture = &frontView;
+        cuboid.backTexture = &backView;
+        cuboid.frontColour = 0x0000FF;
+        cuboid.backColour = 0xFF0000;
+        cuboid.frontImpact = cuboid.backImpact = dice.Uniform(0.0f, 1.0f);
+        cuboid.frontGloss = cuboid.backGloss = dice.Integer(1, 4);
+        cuboid.thickness = dice.Uniform(0.0f, 0.5f * (x1 - x0) + 0.01f);
+        RotateCuboidX(&cuboid, dice.Uniform(-180.0f, 180.0f));
+        RotateCuboidY(&cuboid, dice.Uniform(-180.0f, 180.0f));
+        RotateCuboidZ(&cuboid, dice.Uniform(-180.0f, 180.0f));
+        Vertex corners[8];
+        BoxCorners(cuboid, corners);
+        float nearest = corners[0].z;
+        for (const Vertex& v : corners) nearest = std::min(nearest, v.z);
+        // The columns of the corners as seen from the viewer, about the target's centre.
+        double left = HUGE_VAL, right = -HUGE_VAL;
+        for (const Vertex& v : corners) {
+            const double x = width * 0.5 + (v.x - width * 0.5) * (eye / (eye + static_cast<double>(v.z)));
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        std::vector<float> depth(static_cast<size_t>(width) * height, kDepthFar);
+        for (int32_t row = 0; row < height;) {
+            const int32_t stretch = dice.Integer(1, 40);
+            const int32_t kind = dice.Integer(0, 9);
+            const float entry = kind == 9 ? kDepthFar : nearest + margins[kind % 8];
+            for (int32_t k = row; k < row + stretch && k < height; ++k) {
+                std::fill_n(depth.begin() + static_cast<ptrdiff_t>(k) * width, width, entry);
+                // Now and then one entry open in a row, at or beside a column the box reaches last.
+                if (dice.Integer(0, 7) == 0) {
+                    const double edge = dice.Integer(0, 1) == 0 ? left : right;
+                    const int32_t column = static_cast<int32_t>(std::clamp(
+                        std::floor(edge) + dice.Integer(-1, 1), 0.0, width - 1.0));
+                    depth[static_cast<size_t>(k) * width + column] = kDepthFar;
+                }
+            }
+            row += stretch;
+        }
+        const SceneParams scene{{10.0f, 0.0f, 0.0f}, 0x00FFFFFF, static_cast<uint32_t>(eye),
+                                nullptr, dice.Integer(0, 5) == 0 ? 1 : 0, nullptr};
+        auto draw = [&](bool fast, std::vector<uint8_t>& pixels, std::vector<float>& entries) {
+            pixels.assign(static_cast<size_t>(width) * 3 * height, 0x11);
+            entries = depth;
+            ImageView target{pixels.data(), 3, width * 3, width, height, 1};
+            SceneParams drawn = scene;
+            drawn.depth = entries.data();
+            if (fast) {
+                StripScratch scratch = AllocateStripScratch(&frontView);
+                DrawCuboid(&target, &drawn, &cuboid, scratch);
+                ReleaseStripScratch(&scratch);
+            } else {
+                literal::DrawCuboid(&target, &drawn, &cuboid);
+            }
+        };
+        std::vector<uint8_t> fastPixels, plainPixels;
+        std::vector<float> fastDepth, plainDepth;
+        draw(true, fastPixels, fastDepth);
+        draw(false, plainPixels, plainDepth);
+        ASSERT_TRUE(fastPixels == plainPixels) << "box " << n;
+        ASSERT_EQ(std::memcmp(fastDepth.data(), plainDepth.data(), fastDepth.size() * sizeof(float)), 0)
+            << "box " << n;
+    }
 }
 
 }  // namespace
