@@ -41,22 +41,17 @@ struct DoublePair {
     static V Min(V a, V b) { return _mm_min_pd(a, b); }
     static V Max(V a, V b) { return _mm_max_pd(a, b); }
     static V AtLeast(V a, V b) { return _mm_cmpge_pd(a, b); }  // all bits set where a >= b
+    static V NotAtLeast(V a, V b) { return _mm_cmpnge_pd(a, b); }  // also where either is NaN
+    static uint32_t SignBits(V a) { return static_cast<uint32_t>(_mm_movemask_pd(a)); }  // lane i: bit i
     // Every lane rounded to float and back, as a store into a float variable does.
     static V RoundToFloat(V v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
     // Truncated to int32 in the low lanes of the result (-2^31 where out of range), and back.
     static __m128i TruncToInt32(V v) { return _mm_cvttpd_epi32(v); }
     static V FromInt32(__m128i v) { return _mm_cvtepi32_pd(v); }
 
-    // A run of kCount 3-byte pixels takes three registers for its bytes. For one value per pixel
-    // (p0, p1) these are the lanes (p0, p0), (p0, p1), (p1, p1), which line up with the bytes
-    // b0 g0, r0 b1, g1 r1.
-    static void SpreadOverBytes(V v, V out[3]) {
-        out[0] = _mm_unpacklo_pd(v, v);
-        out[1] = v;
-        out[2] = _mm_unpackhi_pd(v, v);
-    }
-    // The 3 * kCount bytes at pixel as doubles, in those three registers.
-    static void LoadBytes(const uint8_t* pixel, V out[3]) {
+    // The 3 * kCount bytes of kCount 3-byte pixels at pixel as doubles, one register per channel
+    // (blue, green, red), pixel by pixel in the lanes.
+    static void LoadPlanarBytes(const uint8_t* pixel, V out[3]) {
         uint32_t head = 0;
         uint16_t tail = 0;
         std::memcpy(&head, pixel, 4);
@@ -66,16 +61,21 @@ struct DoublePair {
         const __m128i words = _mm_unpacklo_epi8(bytes, zero);
         const __m128i low = _mm_unpacklo_epi16(words, zero);   // b0 g0 r0 b1
         const __m128i high = _mm_unpackhi_epi16(words, zero);  // g1 r1
-        out[0] = _mm_cvtepi32_pd(low);
-        out[1] = _mm_cvtepi32_pd(_mm_srli_si128(low, 8));
-        out[2] = _mm_cvtepi32_pd(high);
+        const __m128i greenRed = _mm_unpacklo_epi32(_mm_srli_si128(low, 4), high);  // g0 g1 r0 r1
+        out[0] = _mm_cvtepi32_pd(_mm_shuffle_epi32(low, 0xCC));  // b0 b1
+        out[1] = _mm_cvtepi32_pd(greenRed);
+        out[2] = _mm_cvtepi32_pd(_mm_srli_si128(greenRed, 8));
     }
-    // The whole numbers of three registers' TruncToInt32 stored as the 3 * kCount bytes at pixel,
-    // each saturated to 0..255.
-    static void StoreBytes(uint8_t* pixel, const __m128i value[3]) {
-        const __m128i lanes = _mm_unpacklo_epi64(value[0], value[1]);  // b0 g0 r0 b1
+    // The whole numbers of one TruncToInt32 register per channel (blue, green, red) stored as
+    // the 3 * kCount bytes of kCount pixels at pixel, each saturated to 0..255.
+    static void StorePlanarBytes(uint8_t* pixel, const __m128i value[3]) {
+        const __m128i blueGreen = _mm_unpacklo_epi32(value[0], value[1]);                 // b0 g0 b1 g1
+        const __m128i redBlue = _mm_unpacklo_epi32(value[2], _mm_srli_si128(value[0], 4));  // r0 b1
+        const __m128i greenRed = _mm_unpacklo_epi32(value[1], value[2]);                  // g0 r0 g1 r1
+        const __m128i first = _mm_unpacklo_epi64(blueGreen, redBlue);  // b0 g0 r0 b1
+        const __m128i second = _mm_unpackhi_epi64(greenRed, greenRed);  // g1 r1
         const __m128i packed =
-            _mm_packus_epi16(_mm_packs_epi32(lanes, value[2]), _mm_setzero_si128());
+            _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
         const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
         const uint16_t tail = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
         std::memcpy(pixel, &head, 4);
@@ -131,29 +131,31 @@ struct DoubleQuad {
     static V Min(V a, V b) { return _mm256_min_pd(a, b); }
     static V Max(V a, V b) { return _mm256_max_pd(a, b); }
     static V AtLeast(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static V NotAtLeast(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_NGE_UQ); }
+    static uint32_t SignBits(V a) { return static_cast<uint32_t>(_mm256_movemask_pd(a)); }
     static V RoundToFloat(V v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
     static __m128i TruncToInt32(V v) { return _mm256_cvttpd_epi32(v); }
     static V FromInt32(__m128i v) { return _mm256_cvtepi32_pd(v); }
 
-    // (p0, p1, p2, p3) as (p0, p0, p0, p1), (p1, p1, p2, p2), (p2, p3, p3, p3).
-    static void SpreadOverBytes(V v, V out[3]) {
-        out[0] = _mm256_permute4x64_pd(v, 0x40);
-        out[1] = _mm256_permute4x64_pd(v, 0xA5);
-        out[2] = _mm256_permute4x64_pd(v, 0xFE);
-    }
-    static void LoadBytes(const uint8_t* pixel, V out[3]) {
+    static void LoadPlanarBytes(const uint8_t* pixel, V out[3]) {
         uint64_t head = 0;
         uint32_t tail = 0;
         std::memcpy(&head, pixel, 8);
         std::memcpy(&tail, pixel + 8, 4);
         const __m128i bytes = _mm_set_epi64x(tail, static_cast<int64_t>(head));
-        out[0] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(bytes));
-        out[1] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(bytes, 4)));
-        out[2] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(bytes, 8)));
+        // b0 b1 b2 b3 g0 g1 g2 g3 r0 r1 r2 r3
+        const __m128i planar =
+            _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1));
+        out[0] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(planar));
+        out[1] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(planar, 4)));
+        out[2] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(planar, 8)));
     }
-    static void StoreBytes(uint8_t* pixel, const __m128i value[3]) {
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(value[0], value[1]),
+    static void StorePlanarBytes(uint8_t* pixel, const __m128i value[3]) {
+        // b0 b1 b2 b3 g0 g1 g2 g3 r0 r1 r2 r3 (r0 r1 r2 r3), then pixel by pixel.
+        const __m128i planar = _mm_packus_epi16(_mm_packs_epi32(value[0], value[1]),
                                                 _mm_packs_epi32(value[2], value[2]));
+        const __m128i packed =
+            _mm_shuffle_epi8(planar, _mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), packed);
         const uint32_t tail = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
         std::memcpy(pixel + 8, &tail, 4);

@@ -6,6 +6,7 @@
 
 #include "core/image_view.h"
 #include "core/vector_math.h"
+#include "marbles_vector_code.h"
 
 // Filled once per frame by the frame driver.
 struct MarbleLight {
@@ -31,7 +32,8 @@ struct MarbleShade {
 void DrawMarble(const ImageView* target, const MarbleLight* light, const Vector3* centre,
                 float radius, const MarbleShade* shade, float opacity);
 
-// Room for the per-column values of a marble: capacity + 1 entries in each array.
+// Room for the per-column values of a marble: capacity + kMarbleColumnSpare entries in each
+// array.
 struct MarbleColumns {
     double* dxSquared;
     double* normalX;

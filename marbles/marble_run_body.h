@@ -1,7 +1,7 @@
-// A run of 3-byte marble pixels shaded in stages over the run (marbles_vector_code.h's
-// shadeRun), written over the lanes of marble_lanes.h: the light cosine, the shading term by
-// square-and-multiply, then the colours, each with the same IEEE operations in the same order
-// as the plain per-pixel reading. Part of marbles_vector_body.h.
+// A run of 3-byte marble pixels shaded block by block (marbles_vector_code.h's shadeRun),
+// written over the lanes of marble_lanes.h: for L::kCount pixels at a time the root, the light
+// cosine, the shading term by square-and-multiply, then the colours, each with the same IEEE
+// operations in the same order as the plain per-pixel reading. Part of marbles_vector_body.h.
 #pragma once
 
 #include <cstdint>
@@ -14,36 +14,19 @@
 
 namespace {
 
-// PowInt over a run whose bases are in term: the same multiplications in the same order.
-// Pairs of columns; only exponents outside 1 to 3 come here.
-void PowerStage(int32_t gloss, int32_t count, double* term, double* square) {
-    using L = DoublePair;
+// PowInt of every lane: the same multiplications in the same order.
+template <class L>
+typename L::V PowerBlock(typename L::V base, int32_t gloss) {
     int64_t n = gloss;
     const bool invert = n < 0;
     if (invert) n = -n;
-    for (int32_t k = 0; k < count; k += L::kCount) {
-        L::Store(square + k, L::Load(term + k));
-        L::Store(term + k, L::Splat(1.0));
-    }
+    typename L::V result = L::Splat(1.0), square = base;
     while (n != 0) {
-        if (n & 1) {
-            for (int32_t k = 0; k < count; k += L::kCount) {
-                L::Store(term + k, L::Mul(L::Load(term + k), L::Load(square + k)));
-            }
-        }
+        if (n & 1) result = L::Mul(result, square);
         n >>= 1;
-        if (n != 0) {
-            for (int32_t k = 0; k < count; k += L::kCount) {
-                const DoublePair::V v = L::Load(square + k);
-                L::Store(square + k, L::Mul(v, v));
-            }
-        }
+        if (n != 0) square = L::Mul(square, square);
     }
-    if (invert) {
-        for (int32_t k = 0; k < count; k += L::kCount) {
-            L::Store(term + k, L::Div(L::Splat(1.0), L::Load(term + k)));
-        }
-    }
+    return invert ? L::Div(L::Splat(1.0), result) : result;
 }
 
 // clamp(TruncToInt32(v), 0, 255) for every lane, as whole numbers: not-a-number gives 0.
@@ -59,36 +42,30 @@ struct ColourLanes {
     typename L::V marble[3], light[3], alpha;
     bool alphaWithinUnit;
     explicit ColourLanes(const MarbleRunShading& m)
-        : marble{L::Load(m.marble), L::Load(m.marble + L::kCount), L::Load(m.marble + 2 * L::kCount)},
-          light{L::Load(m.light), L::Load(m.light + L::kCount), L::Load(m.light + 2 * L::kCount)},
+        : marble{L::Splat(m.marble[0]), L::Splat(m.marble[1]), L::Splat(m.marble[2])},
+          light{L::Splat(m.light[0]), L::Splat(m.light[1]), L::Splat(m.light[2])},
           alpha(L::Splat(m.alpha)),
           alphaWithinUnit(m.alphaWithinUnit) {}
 };
 
-// The colours of L::kCount pixels from their shading terms, stored at pixel: blended there with
-// the double formula when kBlendHere is set. kUnclamped: every channel value is within +-2^30
-// or not a number.
+// The colours of L::kCount pixels from their shading terms e (lit all bits set on the lit
+// side), stored at pixel: blended there with the double formula when kBlendHere is set.
+// kUnclamped: every channel value is within +-2^30 or not a number.
 template <class L, bool kUnclamped, bool kBlendHere>
-void ColourBlock(const ColourLanes<L>& c, const double* term, const double* litSide,
-                 uint8_t* pixel) {
-    const typename L::V e = L::Load(term);
+void ColourBlock(const ColourLanes<L>& c, typename L::V e, typename L::V lit, uint8_t* pixel) {
     const typename L::V keep = L::Sub(L::Splat(1.0), e);
     // The dark side adds light * 0, which leaves marble * (1 - e) as it is.
-    const typename L::V litTerm = L::And(L::Load(litSide), e);
-    typename L::V keepLanes[3], litLanes[3];
-    L::SpreadOverBytes(keep, keepLanes);
-    L::SpreadOverBytes(litTerm, litLanes);
+    const typename L::V litTerm = L::And(lit, e);
     __m128i value[3];
     for (int32_t i = 0; i < 3; ++i) {
-        const typename L::V v =
-            L::Add(L::Mul(c.marble[i], keepLanes[i]), L::Mul(c.light[i], litLanes[i]));
+        const typename L::V v = L::Add(L::Mul(c.marble[i], keep), L::Mul(c.light[i], litTerm));
         // Within +-2^30 the truncation and the saturating store clamp as well (not a number
         // truncates to -2^31 and stores 0, as it clamps to 0).
         value[i] = kUnclamped ? L::TruncToInt32(v) : TruncToByte<L>(v);
     }
     if (kBlendHere) {
         typename L::V old[3];
-        L::LoadBytes(pixel, old);
+        L::LoadPlanarBytes(pixel, old);
         for (int32_t i = 0; i < 3; ++i) {
             const typename L::V blended =
                 L::Add(old[i], L::Mul(L::Sub(L::FromInt32(value[i]), old[i]), c.alpha));
@@ -96,69 +73,176 @@ void ColourBlock(const ColourLanes<L>& c, const double* term, const double* litS
             value[i] = c.alphaWithinUnit ? L::TruncToInt32(blended) : TruncToByte<L>(blended);
         }
     }
-    L::StoreBytes(pixel, value);
+    L::StorePlanarBytes(pixel, value);
 }
 
-// Pixels k, k + 1, ... in blocks of L::kCount while a block ends by count; returns the first
-// pixel not done.
+// How the shading term of a marble is formed: no light (every pixel takes the marble colour),
+// the closed forms of gloss 1 to 3, or square-and-multiply.
+enum class Term { Flat, Gloss1, Gloss2, Gloss3, Power };
+
+constexpr int32_t ClosedGloss(Term term) {
+    return term == Term::Gloss1 ? 1 : term == Term::Gloss2 ? 2 : term == Term::Gloss3 ? 3 : 0;
+}
+
+// Pixels k, k + 1, ... of a run in blocks of L::kCount while a block ends by count, from their
+// shading terms and lit sides; returns the first pixel not done.
 template <class L, bool kUnclamped, bool kBlendHere>
-int32_t ColoursOver(const MarbleRunShading& m, const double* term, const double* litSide,
+int32_t ColoursOver(const ColourLanes<L>& c, const double* term, const double* litSide,
                     uint8_t* pixel, int32_t k, int32_t count) {
-    if (k + L::kCount > count) return k;
-    const ColourLanes<L> c(m);
     for (; k + L::kCount <= count; k += L::kCount) {
-        ColourBlock<L, kUnclamped, kBlendHere>(c, term + k, litSide + k, pixel + 3 * k);
+        ColourBlock<L, kUnclamped, kBlendHere>(c, L::Load(term + k), L::Load(litSide + k), pixel + 3 * k);
     }
     return k;
 }
 
-template <bool kUnclamped, bool kBlendHere>
-void ColourStage(const MarbleRunShading& m, const double* term, const double* litSide,
-                 uint8_t* pixel, int32_t count) {
-    int32_t k = ColoursOver<WideDoubles, kUnclamped, kBlendHere>(m, term, litSide, pixel, 0, count);
-    k = ColoursOver<DoublePair, kUnclamped, kBlendHere>(m, term, litSide, pixel, k, count);
-    if (k < count) {  // a last pixel of its own, through the room of a pair (its spare lane unused)
+// A marble's runs go in stretches of at most this many columns (a multiple of every lane
+// count), each stage in a short loop of its own: the roots of the next stretch are computed
+// before the cosines and colours of this one, so the divider works on them while the other
+// units do the rest, from one row to the next as within a row.
+constexpr int32_t kStretch = 32;
+
+// A stretch of one run: its row, its first pixel within the run and its pixels.
+struct Stretch {
+    const MarbleRowRun* run;
+    int32_t start, count;
+};
+
+// The stretch after s (run null when there is none).
+Stretch NextStretch(Stretch s, const MarbleRowRun* end) {
+    s.start += kStretch;
+    if (s.start >= s.run->count) {
+        ++s.run;
+        s.start = 0;
+    }
+    if (s.run == end) return Stretch{nullptr, 0, 0};
+    const int32_t left = s.run->count - s.start;
+    s.count = left < kStretch ? left : kStretch;
+    return s;
+}
+
+// h / R' of a stretch's columns into term, in pairs (the spare column of an odd count too).
+void StretchRoots(const MarbleRunShading& m, const double* dxSquared, Stretch s, double* term) {
+    const double* columns = dxSquared + s.run->column + s.start;
+    const int32_t end = PairedEnd(s.count);
+    RootsOver<DoublePair>(RootLanes<DoublePair>(m.radiusSquared, m.radius, s.run->dySquared),
+                          columns,
+                          RootsOver<WideDoubles>(RootLanes<WideDoubles>(m.radiusSquared, m.radius,
+                                                                        s.run->dySquared),
+                                                 columns, 0, end, term),
+                          end, term);
+}
+
+template <Term kTerm, bool kUnclamped, bool kBlendHere>
+void ShadeStretch(const MarbleRunShading& m, const double* normalX, Stretch s, double* term,
+                  uint8_t* pixel) {
+    alignas(32) double litSide[kStretch];  // all bits set where the cosine is >= 0
+    const int32_t end = PairedEnd(s.count);
+    if (kTerm == Term::Flat) {
+        for (int32_t k = 0; k < end; ++k) term[k] = 0.0;
+        std::memset(litSide, 0xFF, static_cast<size_t>(end) * sizeof(double));
+    } else {
+        constexpr int32_t kGloss = ClosedGloss(kTerm);
+        const double* columns = normalX + s.run->column + s.start;
+        const double normalY = s.run->normalY;
+        CosinesOver<DoublePair, kGloss>(
+            CosineLanes<DoublePair>(m.lightZ, m.impact, normalY), columns,
+            CosinesOver<WideDoubles, kGloss>(CosineLanes<WideDoubles>(m.lightZ, m.impact, normalY),
+                                             columns, 0, end, term, litSide),
+            end, term, litSide);
+        if (kTerm == Term::Power) {
+            for (int32_t k = 0; k < end; k += DoublePair::kCount) {
+                DoublePair::Store(term + k, PowerBlock<DoublePair>(DoublePair::Load(term + k), m.gloss));
+            }
+        }
+    }
+    int32_t k = ColoursOver<WideDoubles, kUnclamped, kBlendHere>(ColourLanes<WideDoubles>(m), term,
+                                                                 litSide, pixel, 0, s.count);
+    const ColourLanes<DoublePair> pair(m);
+    k = ColoursOver<DoublePair, kUnclamped, kBlendHere>(pair, term, litSide, pixel, k, s.count);
+    if (k < s.count) {  // a last pixel of its own, through the room of a pair (its spare lane
+                        // unused)
         uint8_t room[6] = {};
         std::memcpy(room, pixel + 3 * k, 3);
-        ColourBlock<DoublePair, kUnclamped, kBlendHere>(ColourLanes<DoublePair>(m), term + k,
-                                                        litSide + k, room);
+        ColourBlock<DoublePair, kUnclamped, kBlendHere>(pair, DoublePair::Load(term + k),
+                                                        DoublePair::Load(litSide + k), room);
         std::memcpy(pixel + 3 * k, room, 3);
     }
 }
 
-// The root and the division come first, in a loop of their own: its short bodies let many
-// blocks wait for the divider at once, which a body with the whole chain does not.
+// Blends that whole numbers give exactly take each run's shaded bytes from a room of their own
+// (kBlendAfter); other blends are done as the colours are stored.
+template <Term kTerm, bool kUnclamped, bool kBlendHere, bool kBlendAfter>
+void ShadeRowsWith(const MarbleRunShading& m, const double* dxSquared, const double* normalX,
+                   const MarbleRowRun* runs, int32_t runCount) {
+    if (runCount <= 0) return;
+    alignas(32) double term[2][kStretch];  // this stretch's and the next one's
+    alignas(16) uint8_t shaded[kBlendAfter ? 3 * kMarbleRunMax : 1];
+    const MarbleRowRun* const end = runs + runCount;
+    Stretch s{runs, 0, runs->count < kStretch ? runs->count : kStretch};
+    int32_t current = 0;
+    if (kTerm != Term::Flat) StretchRoots(m, dxSquared, s, term[current]);
+    while (s.run != nullptr) {
+        const Stretch next = NextStretch(s, end);
+        if (kTerm != Term::Flat && next.run != nullptr) StretchRoots(m, dxSquared, next, term[1 - current]);
+        uint8_t* const pixel = s.run->pixel;
+        const size_t offset = 3 * static_cast<size_t>(s.start);
+        ShadeStretch<kTerm, kUnclamped, kBlendHere>(m, normalX, s, term[current],
+                                                    (kBlendAfter ? shaded : pixel) + offset);
+        if (kBlendAfter && s.start + s.count == s.run->count) {
+            BlendBytesOnThisPath(m.blend, pixel, shaded, pixel, 3 * static_cast<size_t>(s.run->count));
+        }
+        s = next;
+        current = 1 - current;
+    }
+}
+
+template <bool kUnclamped, bool kBlendHere, bool kBlendAfter>
+void ShadeRowsIn(const MarbleRunShading& m, const double* dxSquared, const double* normalX,
+                 const MarbleRowRun* runs, int32_t runCount) {
+    if (m.flat) {
+        ShadeRowsWith<Term::Flat, kUnclamped, kBlendHere, kBlendAfter>(m, dxSquared, normalX, runs, runCount);
+        return;
+    }
+    switch (m.gloss) {
+        case 1:
+            ShadeRowsWith<Term::Gloss1, kUnclamped, kBlendHere, kBlendAfter>(m, dxSquared, normalX, runs, runCount);
+            break;
+        case 2:
+            ShadeRowsWith<Term::Gloss2, kUnclamped, kBlendHere, kBlendAfter>(m, dxSquared, normalX, runs, runCount);
+            break;
+        case 3:
+            ShadeRowsWith<Term::Gloss3, kUnclamped, kBlendHere, kBlendAfter>(m, dxSquared, normalX, runs, runCount);
+            break;
+        default:
+            ShadeRowsWith<Term::Power, kUnclamped, kBlendHere, kBlendAfter>(m, dxSquared, normalX, runs, runCount);
+            break;
+    }
+}
+
+void ShadeRowsOnThisPath(const MarbleRunShading& m, const double* dxSquared, const double* normalX,
+                         const MarbleRowRun* runs, int32_t runCount) {
+    if (m.opaque) {
+        if (m.colourInRange) {
+            ShadeRowsIn<true, false, false>(m, dxSquared, normalX, runs, runCount);
+        } else {
+            ShadeRowsIn<false, false, false>(m, dxSquared, normalX, runs, runCount);
+        }
+    } else if (m.blend.exact) {
+        if (m.colourInRange) {
+            ShadeRowsIn<true, false, true>(m, dxSquared, normalX, runs, runCount);
+        } else {
+            ShadeRowsIn<false, false, true>(m, dxSquared, normalX, runs, runCount);
+        }
+    } else {
+        ShadeRowsIn<false, true, false>(m, dxSquared, normalX, runs, runCount);
+    }
+}
+
 void ShadeRunOnThisPath(const MarbleRunShading& m, const double* dxSquared,
                         const double* normalX, double dySquared, double normalY, uint8_t* pixel,
                         int32_t count) {
-    alignas(16) double term[kMarbleRunMax];     // the shading term e
-    alignas(16) double litSide[kMarbleRunMax];  // all bits set where the cosine is >= 0
-    if (m.flat) {
-        const size_t entries = static_cast<size_t>(PairedEnd(count));
-        for (size_t k = 0; k < entries; ++k) term[k] = 0.0;
-        std::memset(litSide, 0xFF, entries * sizeof(double));
-    } else {
-        const bool closedForm = m.gloss >= 1 && m.gloss <= 3;
-        MarbleRootsOnThisPath(dxSquared, dySquared, m.radiusSquared, m.radius, count, term);
-        MarbleCosinesOnThisPath(normalX, normalY, m.lightZ, m.impact, closedForm ? m.gloss : 0,
-                                count, term, litSide);
-        if (!closedForm) {
-            alignas(16) double square[kMarbleRunMax];  // square-and-multiply partials
-            PowerStage(m.gloss, count, term, square);
-        }
-    }
-    // Blends that whole numbers give exactly take the shaded bytes from a run of their own.
-    const bool blendAfter = !m.opaque && m.blend.exact;
-    alignas(16) uint8_t shaded[3 * kMarbleRunMax];
-    uint8_t* const out = blendAfter ? shaded : pixel;
-    if (!m.opaque && !blendAfter) {
-        ColourStage<false, true>(m, term, litSide, out, count);
-    } else if (m.colourInRange) {
-        ColourStage<true, false>(m, term, litSide, out, count);
-    } else {
-        ColourStage<false, false>(m, term, litSide, out, count);
-    }
-    if (blendAfter) BlendBytesOnThisPath(m.blend, pixel, shaded, pixel, 3 * static_cast<size_t>(count));
+    const MarbleRowRun run{dySquared, normalY, pixel, 0, count};
+    ShadeRowsOnThisPath(m, dxSquared, normalX, &run, 1);
 }
 
 }  // namespace

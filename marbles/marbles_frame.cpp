@@ -43,7 +43,7 @@ struct MarblesPlan {
 
 // The work memory of one band.
 struct BandRoom {
-    std::unique_ptr<double[]> columns;  // 2 * (width + 1)
+    std::unique_ptr<double[]> columns;  // 2 * (width + kMarbleColumnSpare)
     std::unique_ptr<uint8_t[]> fadeTable;
 };
 
@@ -53,7 +53,8 @@ void DrawMarblesRows(const MarblesPlan& plan, BandRows rows, BandRoom& room) {
     const int32_t width = output.width;
     const ImageView band = RowsOf(output, rows);
     if (plan.fadeInBands) FadeBackground(band, RowsOf(*plan.background, rows), plan.timing.movement);
-    const MarbleColumns columns{room.columns.get(), room.columns.get() + width + 1, width};
+    const MarbleColumns columns{room.columns.get(), room.columns.get() + width + kMarbleColumnSpare,
+                                width};
     const MarbleRows renderRows{rows.first * output.rowDivisor,
                                 (rows.first + rows.count) * output.rowDivisor - 1};
     const MarblesSettings& settings = *plan.settings;
@@ -122,7 +123,7 @@ int32_t RenderMarblesFrame(const FrameSetup& frame, const MarblesSettings& setti
     const std::unique_ptr<BandRoom[]> rooms(new (std::nothrow) BandRoom[bandCount]);
     if (!marbles || !order || !scratch || !rooms) return 0;
     for (int32_t k = 0; k < bandCount; ++k) {
-        rooms[k].columns = Allocate<double>(2 * (int64_t{width} + 1));
+        rooms[k].columns = Allocate<double>(2 * (int64_t{width} + kMarbleColumnSpare));
         rooms[k].fadeTable = Allocate<uint8_t>(timing.crossFade ? kCrossFadeTableSize : 0);
         if (!rooms[k].columns || !rooms[k].fadeTable) return 0;
     }

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr MarblesVectorCode kThisPathCode{ShadeRunOnThisPath, MarbleRootsOnThisPath,
+constexpr MarblesVectorCode kThisPathCode{ShadeRunOnThisPath, ShadeRowsOnThisPath, CoverRowsOnThisPath,
+                                          MarbleRootsOnThisPath,
                                           MarbleCosinesOnThisPath, BlendBytesOnThisPath,
                                           ScaleBlocksOnThisPath};
 

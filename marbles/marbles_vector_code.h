@@ -9,8 +9,24 @@
 
 #include "byte_blend.h"
 
+// Entries the column values of a marble have beyond its last column: the vector code reads
+// whole blocks of them.
+constexpr int32_t kMarbleColumnSpare = 8;
+
+// The most columns coverRows tests.
+constexpr int32_t kMarbleMaskColumns = 64;
+
 // The most pixels a run may have.
 constexpr int32_t kMarbleRunMax = 256;
+
+// One row's covered run of a marble, as the renderer finds it.
+struct MarbleRowRun {
+    double dySquared;  // the row's squared offset from the projected centre
+    double normalY;    // float(dy / R') times the light direction's y
+    uint8_t* pixel;    // the run's first pixel
+    int32_t column;    // the entry of the run's first column in the column values
+    int32_t count;     // pixels, 1 to kMarbleRunMax
+};
 
 // What every run of one marble shares (filled once per marble by the renderer).
 struct MarbleRunShading {
@@ -25,9 +41,9 @@ struct MarbleRunShading {
     bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
     double alpha;          // opacity
     ByteBlend blend;       // the blend in whole numbers, where that is exact
-    // The marble's and the light's channels in the byte order of a run of 3-byte pixels:
-    // blue, green, red, blue, green, red, ...
-    double marble[12], light[12];
+    // The marble's and the light's channels in the byte order of a 3-byte pixel: blue, green,
+    // red.
+    double marble[3], light[3];
 };
 
 struct MarblesVectorCode {
@@ -39,6 +55,15 @@ struct MarblesVectorCode {
     void (*shadeRun)(const MarbleRunShading& shading, const double* dxSquared,
                      const double* normalX, double dySquared, double normalY, uint8_t* pixel,
                      int32_t count);
+    // shadeRun for each of runCount runs of one marble, in any rows, whose column values start
+    // at dxSquared and normalX (with one entry beyond the last column of every run). Each pixel
+    // of the runs comes once: they do not overlap.
+    void (*shadeRows)(const MarbleRunShading& shading, const double* dxSquared,
+                      const double* normalX, const MarbleRowRun* runs, int32_t runCount);
+    // For each of rowCount rows, the columns k < columns (at most kMarbleMaskColumns) whose
+    // pixel is covered, !(dxSquared[k] + dySquared[row] >= limit), as bit k of masks[row].
+    void (*coverRows)(const double* dxSquared, int32_t columns, double limit,
+                      const double* dySquared, int32_t rowCount, uint64_t* masks);
     // The signed heights of a run of marble pixels over the projected radius R': for column k
     // of the run, q = Q - (dxSquared[k] + dySquared), h = sqrt(|q|) with the sign of q, and
     // term[k] = h / R'. Columns go in pairs, so an odd count also fills entry `count` (from the

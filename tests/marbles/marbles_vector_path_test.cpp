@@ -106,39 +106,50 @@ bool ShadeRunPlainly(const MarbleRunShading& m, const double* dxSquared, const d
     return inRange;
 }
 
+// A marble's shading with every gloss form, flat marbles, opacities blended in whole numbers,
+// in doubles within 0..1 and outside it; colourInRange left for the caller.
+MarbleRunShading RandomRunShading(SettingsGenerator& random) {
+    const float opacities[] = {1.0f, 0.5f, 0.3f, 0x1p-23f, 1.25f, -0.4f};
+    MarbleRunShading m{};
+    m.radius = random.Uniform(0.5f, 300.0f);
+    m.radiusSquared = static_cast<float>(m.radius * m.radius);
+    m.lightZ = random.Uniform(-1.0f, 1.0f);
+    m.impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
+    m.gloss = random.Whole(-2, 6);
+    m.flat = random.OneIn(8);
+    m.alpha = opacities[random.Whole(0, 5)];
+    m.opaque = m.alpha == 1.0;
+    m.alphaWithinUnit = m.alpha >= 0.0 && m.alpha <= 1.0;
+    m.blend = PrepareByteBlend(static_cast<float>(m.alpha));
+    for (int32_t i = 0; i < 3; ++i) {
+        m.marble[i] = random.Whole(0, 255);
+        m.light[i] = random.Whole(0, 255);
+    }
+    return m;
+}
+
+// The copies this machine can run, with their names.
+std::vector<std::pair<const MarblesVectorCode*, const char*>> Copies() {
+    std::vector<std::pair<const MarblesVectorCode*, const char*>> copies{{&kMarblesSse2Code, "SSE2"}};
+    if (SupportedVectorPath() == VectorPath::Avx2) copies.emplace_back(&kMarblesAvx2Code, "AVX2");
+    return copies;
+}
+
+const double kColumnSpecials[] = {std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
+
 // Each copy's shaded runs against the plain reading, for runs of every length up to the
-// longest, every gloss form, flat marbles, opacities blended in whole numbers, in doubles
-// within 0..1 and outside it, and column values with infinities and not-a-numbers among them;
+// longest, every shading form and column values with infinities and not-a-numbers among them;
 // with the channel values declared within range where they are and, again, declared not.
 TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
     SettingsGenerator random{0x5EEDu};
-    const float opacities[] = {1.0f, 0.5f, 0.3f, 0x1p-23f, 1.25f, -0.4f};
-    const double specials[] = {std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
+    const double* const specials = kColumnSpecials;
     std::vector<const MarblesVectorCode*> copies{&kMarblesSse2Code};
     if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back(&kMarblesAvx2Code);
     constexpr int32_t kGuard = 16;
     for (int32_t count = 1; count <= kMarbleRunMax; ++count) {
         for (int32_t trial = 0; trial < 3; ++trial) {
-            MarbleRunShading m{};
-            m.radius = random.Uniform(0.5f, 300.0f);
-            m.radiusSquared = static_cast<float>(m.radius * m.radius);
-            m.lightZ = random.Uniform(-1.0f, 1.0f);
-            m.impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
-            m.gloss = random.Whole(-2, 6);
-            m.flat = random.OneIn(8);
-            m.alpha = opacities[random.Whole(0, 5)];
-            m.opaque = m.alpha == 1.0;
-            m.alphaWithinUnit = m.alpha >= 0.0 && m.alpha <= 1.0;
-            m.blend = PrepareByteBlend(static_cast<float>(m.alpha));
-            double channels[2][3];
-            for (auto& colour : channels) {
-                for (double& c : colour) c = random.Whole(0, 255);
-            }
-            for (int32_t i = 0; i < 12; ++i) {
-                m.marble[i] = channels[0][i % 3];
-                m.light[i] = channels[1][i % 3];
-            }
+            MarbleRunShading m = RandomRunShading(random);
             std::vector<double> dxSquared(count + 1), normalX(count + 1);
             const float centre = random.Uniform(-1.0f, static_cast<float>(count));
             for (int32_t k = 0; k <= count; ++k) {
@@ -165,6 +176,100 @@ TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
                         << " trial " << trial << " gloss " << m.gloss << " alpha " << m.alpha
                         << (m.flat ? " flat" : "") << (declaredInRange ? " in range" : "");
                 }
+            }
+        }
+    }
+}
+
+// Many runs of one marble shaded in one call, as the renderer hands them over: runs of several
+// rows and pieces of one row, of every length class around the stretches the copies work in,
+// each against the plain reading of its own row.
+TEST(MarblesVectorPathTest, ShadedRowsMatchThePlainReading) {
+    SettingsGenerator random{0xA11CEu};
+    for (int32_t trial = 0; trial < 400; ++trial) {
+        MarbleRunShading m = RandomRunShading(random);
+        const int32_t width = random.Whole(1, 600);
+        const int32_t stride = 3 * width + 16;
+        std::vector<double> dxSquared(width + kMarbleColumnSpare), normalX(width + kMarbleColumnSpare);
+        const float centre = random.Uniform(-1.0f, static_cast<float>(width));
+        for (size_t k = 0; k < dxSquared.size(); ++k) {
+            const float dx = static_cast<float>(static_cast<double>(k) - centre);
+            dxSquared[k] = random.OneIn(60) ? kColumnSpecials[random.Whole(0, 3)] : static_cast<double>(dx) * dx;
+            normalX[k] = static_cast<float>(dx / m.radius) * random.Uniform(-1.0f, 1.0f);
+        }
+        const int32_t rowCount = random.Whole(1, 24);
+        std::vector<uint8_t> old(static_cast<size_t>(stride) * rowCount);
+        for (uint8_t& byte : old) byte = static_cast<uint8_t>(random.Whole(0, 255));
+        std::vector<uint8_t> expected = old;
+        std::vector<MarbleRowRun> runs;
+        std::vector<int32_t> runRows;  // the row of each run
+        bool inRange = true;
+        for (int32_t row = 0; row < rowCount; ++row) {
+            const float dy = random.Uniform(-1.1f, 1.1f) * static_cast<float>(m.radius);
+            const double dySquared = static_cast<double>(dy) * dy;
+            const double normalY = static_cast<float>(dy / m.radius) * random.Uniform(-1.0f, 1.0f);
+            // One run, or two pieces with a gap, each at most kMarbleRunMax long.
+            int32_t column = random.Whole(0, width - 1);
+            for (int32_t piece = random.OneIn(3) ? 2 : 1; piece > 0 && column < width; --piece) {
+                const int32_t longest = std::min(kMarbleRunMax, width - column);
+                const int32_t count = random.OneIn(2) ? random.Whole(1, std::min(longest, 40))
+                                                      : random.Whole(1, longest);
+                runs.push_back(MarbleRowRun{dySquared, normalY, nullptr, column, count});
+                runRows.push_back(row);
+                const size_t at = static_cast<size_t>(row) * stride + 3 * static_cast<size_t>(column);
+                inRange = ShadeRunPlainly(m, dxSquared.data() + column, normalX.data() + column,
+                                          dySquared, normalY, expected.data() + at, count) && inRange;
+                column += count + random.Whole(0, 3);
+            }
+        }
+        for (const auto& [copy, name] : Copies()) {
+            for (const bool declaredInRange : {inRange, false}) {
+                m.colourInRange = declaredInRange;
+                std::vector<uint8_t> actual = old;
+                for (size_t i = 0; i < runs.size(); ++i) {
+                    runs[i].pixel = actual.data() + static_cast<size_t>(runRows[i]) * stride +
+                                    3 * static_cast<size_t>(runs[i].column);
+                }
+                copy->shadeRows(m, dxSquared.data(), normalX.data(), runs.data(),
+                                static_cast<int32_t>(runs.size()));
+                ASSERT_EQ(expected, actual) << name << " trial " << trial << " gloss " << m.gloss
+                                            << " alpha " << m.alpha << (m.flat ? " flat" : "")
+                                            << (declaredInRange ? " in range" : "");
+            }
+        }
+    }
+}
+
+// The covered columns of rows as the plain test gives them, column by column, for every
+// width up to the longest mask, with not-a-numbers, infinities and zeros of both signs among
+// the column and row values.
+TEST(MarblesVectorPathTest, CoveredColumnsMatchThePlainTest) {
+    SettingsGenerator random{0xC0DEu};
+    const double specials[] = {std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0, 1e308};
+    for (int32_t columns = 1; columns <= kMarbleMaskColumns; ++columns) {
+        for (int32_t trial = 0; trial < 20; ++trial) {
+            const double limit = trial == 0 ? std::numeric_limits<double>::infinity()
+                                            : random.Uniform(0.0f, 2.0f) * columns * columns;
+            std::vector<double> dxSquared(columns + kMarbleColumnSpare);
+            for (double& d : dxSquared) {
+                d = random.OneIn(12) ? specials[random.Whole(0, 4)] : random.Uniform(0.0f, 1.0f) * columns * columns;
+            }
+            std::vector<double> dySquared(random.Whole(1, 70));
+            for (double& d : dySquared) {
+                d = random.OneIn(10) ? specials[random.Whole(0, 4)] : random.Uniform(0.0f, 1.0f) * limit;
+            }
+            std::vector<uint64_t> expected(dySquared.size());
+            for (size_t r = 0; r < dySquared.size(); ++r) {
+                for (int32_t k = 0; k < columns; ++k) {
+                    if (!(dxSquared[k] + dySquared[r] >= limit)) expected[r] |= uint64_t{1} << k;
+                }
+            }
+            for (const auto& [copy, name] : Copies()) {
+                std::vector<uint64_t> masks(dySquared.size(), 0xDEADu);
+                copy->coverRows(dxSquared.data(), columns, limit, dySquared.data(),
+                                static_cast<int32_t>(dySquared.size()), masks.data());
+                ASSERT_EQ(expected, masks) << name << " columns " << columns << " trial " << trial;
             }
         }
     }
