@@ -31,7 +31,7 @@ typename L::V PowerBlock(typename L::V base, int32_t gloss) {
 
 // clamp(TruncToInt32(v), 0, 255) for every lane, as whole numbers: not-a-number gives 0.
 template <class L>
-__m128i TruncToByte(typename L::V v) {
+typename L::Ints TruncToByte(typename L::V v) {
     return L::TruncToInt32(L::Min(L::Max(v, L::Zero()), L::Splat(255.0)));
 }
 
@@ -50,13 +50,15 @@ struct ColourLanes {
 
 // The colours of L::kCount pixels from their shading terms e (lit all bits set on the lit
 // side), stored at pixel: blended there with the double formula when kBlendHere is set.
-// kUnclamped: every channel value is within +-2^30 or not a number.
+// kUnclamped: every channel value is within +-2^30 or not a number. Lanes with masked tails
+// load and store only the first count pixels.
 template <class L, bool kUnclamped, bool kBlendHere>
-void ColourBlock(const ColourLanes<L>& c, typename L::V e, typename L::V lit, uint8_t* pixel) {
+void ColourBlock(const ColourLanes<L>& c, typename L::V e, typename L::V lit, uint8_t* pixel,
+                 int32_t count = L::kCount) {
     const typename L::V keep = L::Sub(L::Splat(1.0), e);
     // The dark side adds light * 0, which leaves marble * (1 - e) as it is.
     const typename L::V litTerm = L::And(lit, e);
-    __m128i value[3];
+    typename L::Ints value[3];
     for (int32_t i = 0; i < 3; ++i) {
         const typename L::V v = L::Add(L::Mul(c.marble[i], keep), L::Mul(c.light[i], litTerm));
         // Within +-2^30 the truncation and the saturating store clamp as well (not a number
@@ -65,7 +67,11 @@ void ColourBlock(const ColourLanes<L>& c, typename L::V e, typename L::V lit, ui
     }
     if (kBlendHere) {
         typename L::V old[3];
-        L::LoadPlanarBytes(pixel, old);
+        if constexpr (L::kMaskedTail) {
+            L::LoadPlanarBytes(pixel, old, count);
+        } else {
+            L::LoadPlanarBytes(pixel, old);
+        }
         for (int32_t i = 0; i < 3; ++i) {
             const typename L::V blended =
                 L::Add(old[i], L::Mul(L::Sub(L::FromInt32(value[i]), old[i]), c.alpha));
@@ -73,7 +79,11 @@ void ColourBlock(const ColourLanes<L>& c, typename L::V e, typename L::V lit, ui
             value[i] = c.alphaWithinUnit ? L::TruncToInt32(blended) : TruncToByte<L>(blended);
         }
     }
-    L::StorePlanarBytes(pixel, value);
+    if constexpr (L::kMaskedTail) {
+        L::StorePlanarBytes(pixel, value, count);
+    } else {
+        L::StorePlanarBytes(pixel, value);
+    }
 }
 
 // How the shading term of a marble is formed: no light (every pixel takes the marble colour),
@@ -96,10 +106,11 @@ int32_t ColoursOver(const ColourLanes<L>& c, const double* term, const double* l
 }
 
 // A marble's runs go in stretches of at most this many columns (a multiple of every lane
-// count), each stage in a short loop of its own: the roots of the next stretch are computed
-// before the cosines and colours of this one, so the divider works on them while the other
-// units do the rest, from one row to the next as within a row.
-constexpr int32_t kStretch = 32;
+// count, eight blocks of the widest lanes but at least 32), each stage in a short loop of its
+// own: the roots of the next stretch are computed before the cosines and colours of this one,
+// so the divider works on them while the other units do the rest, from one row to the next as
+// within a row.
+constexpr int32_t kStretch = 8 * WideDoubles::kCount < 32 ? 32 : 8 * WideDoubles::kCount;
 
 // A stretch of one run: its row, its first pixel within the run and its pixels.
 struct Stretch {
@@ -120,10 +131,18 @@ Stretch NextStretch(Stretch s, const MarbleRowRun* end) {
     return s;
 }
 
-// h / R' of a stretch's columns into term, in pairs (the spare column of an odd count too).
+// The columns of a stretch of count pixels whose roots and cosines are computed: whole blocks
+// of WideDoubles where their last pixels are masked, else pairs (an odd count's spare column
+// too).
+int32_t ShadedColumns(int32_t count) {
+    if (WideDoubles::kMaskedTail) return (count + WideDoubles::kCount - 1) & -WideDoubles::kCount;
+    return PairedEnd(count);
+}
+
+// h / R' of a stretch's columns into term.
 void StretchRoots(const MarbleRunShading& m, const double* dxSquared, Stretch s, double* term) {
     const double* columns = dxSquared + s.run->column + s.start;
-    const int32_t end = PairedEnd(s.count);
+    const int32_t end = ShadedColumns(s.count);
     RootsOver<DoublePair>(RootLanes<DoublePair>(m.radiusSquared, m.radius, s.run->dySquared),
                           columns,
                           RootsOver<WideDoubles>(RootLanes<WideDoubles>(m.radiusSquared, m.radius,
@@ -135,8 +154,8 @@ void StretchRoots(const MarbleRunShading& m, const double* dxSquared, Stretch s,
 template <Term kTerm, bool kUnclamped, bool kBlendHere>
 void ShadeStretch(const MarbleRunShading& m, const double* normalX, Stretch s, double* term,
                   uint8_t* pixel) {
-    alignas(32) double litSide[kStretch];  // all bits set where the cosine is >= 0
-    const int32_t end = PairedEnd(s.count);
+    alignas(64) double litSide[kStretch];  // all bits set where the cosine is >= 0
+    const int32_t end = ShadedColumns(s.count);
     if (kTerm == Term::Flat) {
         for (int32_t k = 0; k < end; ++k) term[k] = 0.0;
         std::memset(litSide, 0xFF, static_cast<size_t>(end) * sizeof(double));
@@ -155,8 +174,16 @@ void ShadeStretch(const MarbleRunShading& m, const double* normalX, Stretch s, d
             }
         }
     }
-    int32_t k = ColoursOver<WideDoubles, kUnclamped, kBlendHere>(ColourLanes<WideDoubles>(m), term,
-                                                                 litSide, pixel, 0, s.count);
+    const ColourLanes<WideDoubles> wide(m);
+    if constexpr (WideDoubles::kMaskedTail) {
+        for (int32_t k = 0; k < s.count; k += WideDoubles::kCount) {
+            ColourBlock<WideDoubles, kUnclamped, kBlendHere>(
+                wide, WideDoubles::Load(term + k), WideDoubles::Load(litSide + k), pixel + 3 * k,
+                s.count - k);
+        }
+        return;
+    }
+    int32_t k = ColoursOver<WideDoubles, kUnclamped, kBlendHere>(wide, term, litSide, pixel, 0, s.count);
     const ColourLanes<DoublePair> pair(m);
     k = ColoursOver<DoublePair, kUnclamped, kBlendHere>(pair, term, litSide, pixel, k, s.count);
     if (k < s.count) {  // a last pixel of its own, through the room of a pair (its spare lane
@@ -175,7 +202,7 @@ template <Term kTerm, bool kUnclamped, bool kBlendHere, bool kBlendAfter>
 void ShadeRowsWith(const MarbleRunShading& m, const double* dxSquared, const double* normalX,
                    const MarbleRowRun* runs, int32_t runCount) {
     if (runCount <= 0) return;
-    alignas(32) double term[2][kStretch];  // this stretch's and the next one's
+    alignas(64) double term[2][kStretch];  // this stretch's and the next one's
     alignas(16) uint8_t shaded[kBlendAfter ? 3 * kMarbleRunMax : 1];
     const MarbleRowRun* const end = runs + runCount;
     Stretch s{runs, 0, runs->count < kStretch ? runs->count : kStretch};

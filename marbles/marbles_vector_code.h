@@ -1,7 +1,8 @@
 // Marbles' per-pixel vector code, compiled once per instruction set from the same bodies
 // (marbles_vector_body.h): marbles_sse2.cpp for SSE2, marbles_avx2.cpp for AVX2 with four
-// doubles or 32 bytes a lane block. Both copies compute the same IEEE operations in the same
-// order, so they give the same bits.
+// doubles or 32 bytes a lane block, marbles_avx512.cpp for AVX-512 with eight doubles or 64
+// bytes. Every copy computes the same IEEE operations in the same order, so they give the same
+// bits.
 #pragma once
 
 #include <cstddef>
@@ -50,13 +51,14 @@ struct MarblesVectorCode {
     // Shades a run of count (1 to kMarbleRunMax) 3-byte pixels of one row of a marble and
     // blends them into pixel, exactly as the renderer's plain per-pixel reading does: the
     // signed height, the light cosine, the shading term by square-and-multiply, the colour,
-    // then the opacity. dxSquared and normalX hold the run's column values and one entry
-    // beyond it.
+    // then the opacity. dxSquared and normalX hold the run's column values and
+    // kMarbleColumnSpare entries beyond it.
     void (*shadeRun)(const MarbleRunShading& shading, const double* dxSquared,
                      const double* normalX, double dySquared, double normalY, uint8_t* pixel,
                      int32_t count);
     // shadeRun for each of runCount runs of one marble, in any rows, whose column values start
-    // at dxSquared and normalX (with one entry beyond the last column of every run). Each pixel
+    // at dxSquared and normalX (with kMarbleColumnSpare entries beyond the last column of every
+    // run). Each pixel
     // of the runs comes once: they do not overlap.
     void (*shadeRows)(const MarbleRunShading& shading, const double* dxSquared,
                       const double* normalX, const MarbleRowRun* runs, int32_t runCount);
@@ -86,7 +88,13 @@ struct MarblesVectorCode {
 };
 
 extern const MarblesVectorCode kMarblesSse2Code;
-extern const MarblesVectorCode kMarblesAvx2Code;  // only where SupportedVectorPath() is Avx2
+extern const MarblesVectorCode kMarblesAvx2Code;    // only where SupportedVectorPath() is Avx2
+extern const MarblesVectorCode kMarblesAvx512Code;  // only where SupportsAvx512()
 
-// The AVX2 copy where ActiveVectorPath() is Avx2, else the SSE2 copy.
+// Where ActiveVectorPath() is Avx2: the AVX-512 copy where the processor has it and it is
+// allowed, else the AVX2 copy; the SSE2 copy on the SSE2 path.
 const MarblesVectorCode& ActiveMarblesCode();
+
+// Allows the AVX-512 copy (the default) or keeps Marbles on the AVX2 copy, for the tests and
+// benchmarks that compare the two on one machine.
+void AllowMarblesAvx512(bool allowed);

@@ -1,6 +1,6 @@
-// The AVX2 marble roots and cosines against the SSE2 ones on a machine that has both: the same
-// bits for every column value, and the same bytes for many whole frames rendered on each path.
-// Each copy's shaded runs against a plain per-pixel reading.
+// The wider copies' marble roots and cosines (AVX2, AVX-512, where the machine has them) against
+// the SSE2 ones: the same bits for every column value, and the same bytes for many whole frames
+// rendered with each copy. Each copy's shaded runs and covered columns against a plain reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/test_frames.h"
-#include "common/vector_path_limit.h"
 #include "core/numeric.h"
 #include "marbles_frame.h"
+#include "marbles_copies.h"
 #include "marbles_vector_code.h"
 #include "settings_generator.h"
 
@@ -35,11 +35,14 @@ TEST(MarblesVectorPathTest, RootsMatchBitForBit) {
                                      : static_cast<double>(random.Uniform(0.0f, 1.3f)) * radiusSquared;
             }
             const double dySquared = trial == 3 ? -0.0 : random.Uniform(0.0f, 0.5f) * radiusSquared;
-            std::vector<double> narrow(count + 1, 7.0), wide(count + 1, 7.0);
+            std::vector<double> narrow(count + 1, 7.0);
             kMarblesSse2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, narrow.data());
-            kMarblesAvx2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
-            ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
-                << "count " << count << " trial " << trial;
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
+                std::vector<double> wide(count + 1, 7.0);
+                CodeOf(copy).roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
+                ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
+                    << NameOf(copy) << " count " << count << " trial " << trial;
+            }
         }
     }
 }
@@ -63,16 +66,18 @@ TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
             const double normalY = random.Uniform(-0.5f, 0.5f);
             const double lightZ = random.Uniform(-1.0f, 1.0f);
             const double impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
-            std::vector<double> narrowTerm = heights, wideTerm = heights;
-            std::vector<double> narrowLit(count + 1, 7.0), wideLit(count + 1, 7.0);
+            std::vector<double> narrowTerm = heights, narrowLit(count + 1, 7.0);
             kMarblesSse2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
-                              narrowTerm.data(), narrowLit.data());
-            kMarblesAvx2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
-                              wideTerm.data(), wideLit.data());
-            ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
-                << "count " << count << " gloss " << gloss;
-            ASSERT_EQ(0, std::memcmp(narrowLit.data(), wideLit.data(), wideLit.size() * sizeof(double)))
-                << "count " << count << " gloss " << gloss;
+                                     narrowTerm.data(), narrowLit.data());
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
+                std::vector<double> wideTerm = heights, wideLit(count + 1, 7.0);
+                CodeOf(copy).cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
+                                     wideTerm.data(), wideLit.data());
+                ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
+                    << NameOf(copy) << " count " << count << " gloss " << gloss;
+                ASSERT_EQ(0, std::memcmp(narrowLit.data(), wideLit.data(), wideLit.size() * sizeof(double)))
+                    << NameOf(copy) << " count " << count << " gloss " << gloss;
+            }
         }
     }
 }
@@ -128,13 +133,6 @@ MarbleRunShading RandomRunShading(SettingsGenerator& random) {
     return m;
 }
 
-// The copies this machine can run, with their names.
-std::vector<std::pair<const MarblesVectorCode*, const char*>> Copies() {
-    std::vector<std::pair<const MarblesVectorCode*, const char*>> copies{{&kMarblesSse2Code, "SSE2"}};
-    if (SupportedVectorPath() == VectorPath::Avx2) copies.emplace_back(&kMarblesAvx2Code, "AVX2");
-    return copies;
-}
-
 const double kColumnSpecials[] = {std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
 
@@ -144,15 +142,13 @@ const double kColumnSpecials[] = {std::numeric_limits<double>::infinity(),
 TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
     SettingsGenerator random{0x5EEDu};
     const double* const specials = kColumnSpecials;
-    std::vector<const MarblesVectorCode*> copies{&kMarblesSse2Code};
-    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back(&kMarblesAvx2Code);
     constexpr int32_t kGuard = 16;
     for (int32_t count = 1; count <= kMarbleRunMax; ++count) {
         for (int32_t trial = 0; trial < 3; ++trial) {
             MarbleRunShading m = RandomRunShading(random);
-            std::vector<double> dxSquared(count + 1), normalX(count + 1);
+            std::vector<double> dxSquared(count + kMarbleColumnSpare), normalX(count + kMarbleColumnSpare);
             const float centre = random.Uniform(-1.0f, static_cast<float>(count));
-            for (int32_t k = 0; k <= count; ++k) {
+            for (int32_t k = 0; k < count + kMarbleColumnSpare; ++k) {
                 const float dx = static_cast<float>(k - centre);
                 dxSquared[k] = random.OneIn(40) ? specials[random.Whole(0, 3)] : static_cast<double>(dx) * dx;
                 normalX[k] = static_cast<float>(dx / m.radius) * random.Uniform(-1.0f, 1.0f);
@@ -165,14 +161,14 @@ TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
             std::vector<uint8_t> expected = old;
             const bool inRange = ShadeRunPlainly(m, dxSquared.data(), normalX.data(), dySquared,
                                                  normalY, expected.data(), count);
-            for (const MarblesVectorCode* copy : copies) {
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
                 for (const bool declaredInRange : {inRange, false}) {
                     m.colourInRange = declaredInRange;
                     std::vector<uint8_t> pixels = old;
-                    copy->shadeRun(m, dxSquared.data(), normalX.data(), dySquared, normalY,
-                                   pixels.data(), count);
+                    CodeOf(copy).shadeRun(m, dxSquared.data(), normalX.data(), dySquared, normalY,
+                                          pixels.data(), count);
                     ASSERT_EQ(expected, pixels)
-                        << (copy == &kMarblesSse2Code ? "SSE2" : "AVX2") << " count " << count
+                        << NameOf(copy) << " count " << count
                         << " trial " << trial << " gloss " << m.gloss << " alpha " << m.alpha
                         << (m.flat ? " flat" : "") << (declaredInRange ? " in range" : "");
                 }
@@ -222,7 +218,7 @@ TEST(MarblesVectorPathTest, ShadedRowsMatchThePlainReading) {
                 column += count + random.Whole(0, 3);
             }
         }
-        for (const auto& [copy, name] : Copies()) {
+        for (MarblesCopy copy : AvailableMarblesCopies()) {
             for (const bool declaredInRange : {inRange, false}) {
                 m.colourInRange = declaredInRange;
                 std::vector<uint8_t> actual = old;
@@ -230,9 +226,9 @@ TEST(MarblesVectorPathTest, ShadedRowsMatchThePlainReading) {
                     runs[i].pixel = actual.data() + static_cast<size_t>(runRows[i]) * stride +
                                     3 * static_cast<size_t>(runs[i].column);
                 }
-                copy->shadeRows(m, dxSquared.data(), normalX.data(), runs.data(),
-                                static_cast<int32_t>(runs.size()));
-                ASSERT_EQ(expected, actual) << name << " trial " << trial << " gloss " << m.gloss
+                CodeOf(copy).shadeRows(m, dxSquared.data(), normalX.data(), runs.data(),
+                                       static_cast<int32_t>(runs.size()));
+                ASSERT_EQ(expected, actual) << NameOf(copy) << " trial " << trial << " gloss " << m.gloss
                                             << " alpha " << m.alpha << (m.flat ? " flat" : "")
                                             << (declaredInRange ? " in range" : "");
             }
@@ -265,34 +261,40 @@ TEST(MarblesVectorPathTest, CoveredColumnsMatchThePlainTest) {
                     if (!(dxSquared[k] + dySquared[r] >= limit)) expected[r] |= uint64_t{1} << k;
                 }
             }
-            for (const auto& [copy, name] : Copies()) {
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
                 std::vector<uint64_t> masks(dySquared.size(), 0xDEADu);
-                copy->coverRows(dxSquared.data(), columns, limit, dySquared.data(),
-                                static_cast<int32_t>(dySquared.size()), masks.data());
-                ASSERT_EQ(expected, masks) << name << " columns " << columns << " trial " << trial;
+                CodeOf(copy).coverRows(dxSquared.data(), columns, limit, dySquared.data(),
+                                       static_cast<int32_t>(dySquared.size()), masks.data());
+                ASSERT_EQ(expected, masks) << NameOf(copy) << " columns " << columns << " trial " << trial;
             }
         }
     }
 }
 
-::testing::AssertionResult SameOnBothPaths(int32_t width, int32_t rows, bool halfHeight,
-                                           float progress, MarblesSettings settings) {
-    std::vector<uint8_t> output[2];
-    int32_t result[2];
-    for (int path = 0; path < 2; ++path) {
-        const VectorPathLimit limit(path == 0 ? VectorPath::Sse2 : VectorPath::Avx2);
+// The frame rendered with each copy against the SSE2 copy's.
+::testing::AssertionResult SameWithEveryCopy(int32_t width, int32_t rows, bool halfHeight,
+                                             float progress, MarblesSettings settings) {
+    std::vector<uint8_t> sse2Output;
+    int32_t sse2Result = 0;
+    for (MarblesCopy copy : AvailableMarblesCopies()) {
+        const MarblesCopyScope scope(copy);
         test_frames::FrameSet frames =
             test_frames::MakeFrameSet(width, rows, test_frames::Pattern::Detail, 3);
         const EffectRequest request = FrameRequest(frames, &settings, progress);
         const FrameSetup setup = test_frames::DecodedSetup(request, halfHeight ? 1 : 0);
-        result[path] = RenderMarblesFrame(setup, settings);
-        output[path] = frames.output.bytes;
-    }
-    if (result[0] != result[1]) return ::testing::AssertionFailure() << "results differ";
-    for (size_t i = 0; i < output[0].size(); ++i) {
-        if (output[0][i] != output[1][i]) {
-            return ::testing::AssertionFailure() << "byte " << i << ": " << int{output[0][i]}
-                                                 << " vs " << int{output[1][i]};
+        const int32_t result = RenderMarblesFrame(setup, settings);
+        if (copy == MarblesCopy::Sse2) {
+            sse2Result = result;
+            sse2Output = frames.output.bytes;
+            continue;
+        }
+        if (result != sse2Result) return ::testing::AssertionFailure() << NameOf(copy) << ": results differ";
+        for (size_t i = 0; i < sse2Output.size(); ++i) {
+            if (sse2Output[i] != frames.output.bytes[i]) {
+                return ::testing::AssertionFailure()
+                       << NameOf(copy) << ", byte " << i << ": " << int{frames.output.bytes[i]}
+                       << " instead of " << int{sse2Output[i]};
+            }
         }
     }
     return ::testing::AssertionSuccess();
@@ -303,12 +305,12 @@ TEST(MarblesVectorPathTest, PresetsDrawTheSameFrames) {
     for (int32_t preset = 0; preset < kMarblesPresetCount; ++preset) {
         for (int32_t step = 0; step <= 20; ++step) {
             const float progress = static_cast<float>(step) / 20.0f;
-            EXPECT_TRUE(SameOnBothPaths(193, 109, step % 3 == 0, progress, Preset(preset)))
+            EXPECT_TRUE(SameWithEveryCopy(193, 109, step % 3 == 0, progress, Preset(preset)))
                 << "preset " << preset << " progress " << progress;
         }
     }
     // Full size, where the large see-through marbles near the viewer overlap most.
-    EXPECT_TRUE(SameOnBothPaths(1920, 1080, false, 0.5f, Preset(2)));
+    EXPECT_TRUE(SameWithEveryCopy(1920, 1080, false, 0.5f, Preset(2)));
 }
 
 TEST(MarblesVectorPathTest, RandomSettingsDrawTheSameFrames) {
@@ -320,7 +322,7 @@ TEST(MarblesVectorPathTest, RandomSettingsDrawTheSameFrames) {
         const int32_t rows = generator.Whole(10, 110);
         const bool halfHeight = generator.OneIn(3);
         const float progress = generator.Uniform(-0.2f, 1.2f);
-        EXPECT_TRUE(SameOnBothPaths(width, rows, halfHeight, progress, settings)) << "frame " << frame;
+        EXPECT_TRUE(SameWithEveryCopy(width, rows, halfHeight, progress, settings)) << "frame " << frame;
     }
 }
 
