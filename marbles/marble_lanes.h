@@ -244,18 +244,29 @@ struct DoubleOct {
         out[1] = _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_srli_si128(blueGreen, 8)));
         out[2] = _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(red));
     }
-    // The first 3 * count bytes of kCount pixels stored from one TruncToInt32 register per
-    // channel, each saturated to 0..255; no byte beyond them is written.
-    static void StorePlanarBytes(uint8_t* pixel, const Ints value[3], int32_t count = kCount) {
+    // The bytes of kCount pixels from one TruncToInt32 register per channel, each saturated to
+    // 0..255, pixel by pixel in the first 24 bytes.
+    static __m256i PixelBytes(const Ints value[3]) {
         // Within each half: b b b b g g g g r r r r r r r r, then pixel by pixel.
         const __m256i planar = _mm256_packus_epi16(_mm256_packs_epi32(value[0], value[1]),
                                                    _mm256_packs_epi32(value[2], value[2]));
         const __m256i order = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,
                                                0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
         const __m256i halves = _mm256_shuffle_epi8(planar, order);
-        const __m256i packed =
-            _mm256_permutevar8x32_epi32(halves, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-        _mm256_mask_storeu_epi8(pixel, ByteMask(count), packed);
+        return _mm256_permutevar8x32_epi32(halves, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+    }
+    // The first 3 * count bytes at pixel (the others 0), or stored there; no byte beyond them
+    // is touched.
+    static __m256i LoadPixelBytes(const uint8_t* pixel, int32_t count) {
+        return _mm256_maskz_loadu_epi8(ByteMask(count), pixel);
+    }
+    static void StorePixelBytes(uint8_t* pixel, __m256i bytes, int32_t count) {
+        _mm256_mask_storeu_epi8(pixel, ByteMask(count), bytes);
+    }
+    // The first 3 * count bytes of kCount pixels stored from one TruncToInt32 register per
+    // channel, each saturated to 0..255; no byte beyond them is written.
+    static void StorePlanarBytes(uint8_t* pixel, const Ints value[3], int32_t count = kCount) {
+        StorePixelBytes(pixel, PixelBytes(value), count);
     }
     static __mmask32 ByteMask(int32_t count) {
         return count >= kCount ? 0xFFFFFFu : (uint32_t{1} << (3 * count)) - 1;

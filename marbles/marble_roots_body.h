@@ -1,7 +1,7 @@
 // The roots and cosines of marbles_vector_code.h, written over the lanes of marble_lanes.h: one
-// block of L::kCount columns at a time (RootsBlock, CosineBlock, which the shaded runs of
-// marble_run_body.h take block by block too), over a run in blocks of WideDoubles, then the
-// pairs left. Part of marbles_vector_body.h.
+// block of L::kCount pixels at a time (RootsBlock, CosineBlock, which the shaded rows of
+// marble_run_body.h take too, with each pixel's row values in its lane), over a run in blocks
+// of WideDoubles, then the pairs left. Part of marbles_vector_body.h.
 #pragma once
 
 #include <cstdint>
@@ -10,33 +10,31 @@
 
 namespace {
 
-// What the roots of one row share, in L's lanes.
+// What the roots of one marble share, in L's lanes.
 template <class L>
 struct RootLanes {
-    typename L::V signBit, radiusSquared, radius, row;
-    RootLanes(double rSquared, double r, double dySquared)
-        : signBit(L::Splat(-0.0)),
-          radiusSquared(L::Splat(rSquared)),
-          radius(L::Splat(r)),
-          row(L::Splat(dySquared)) {}
+    typename L::V signBit, radiusSquared, radius;
+    RootLanes(double rSquared, double r)
+        : signBit(L::Splat(-0.0)), radiusSquared(L::Splat(rSquared)), radius(L::Splat(r)) {}
 };
 
-// h / R' for L::kCount columns: q = Q - (dxSquared + dySquared), h = sqrt(|q|) with the sign
+// h / R' for L::kCount pixels: q = Q - (dxSquared + dySquared), h = sqrt(|q|) with the sign
 // of q.
 template <class L>
-typename L::V RootsBlock(const RootLanes<L>& c, typename L::V dxSquared) {
-    const typename L::V q = L::Sub(c.radiusSquared, L::Add(dxSquared, c.row));
+typename L::V RootsBlock(const RootLanes<L>& c, typename L::V dxSquared, typename L::V dySquared) {
+    const typename L::V q = L::Sub(c.radiusSquared, L::Add(dxSquared, dySquared));
     const typename L::V h = L::Or(L::Sqrt(L::AndNot(c.signBit, q)), L::And(c.signBit, q));
     return L::Div(h, c.radius);
 }
 
-// Columns k, k + 1, ... in blocks of L::kCount while a block ends by `end`; returns the first
-// column not done.
+// Columns k, k + 1, ... of one row in blocks of L::kCount while a block ends by `end`; returns
+// the first column not done.
 template <class L>
-int32_t RootsOver(const RootLanes<L>& c, const double* dxSquared, int32_t k, int32_t end,
-                  double* term) {
+int32_t RootsOver(const RootLanes<L>& c, const double* dxSquared, double dySquared, int32_t k,
+                  int32_t end, double* term) {
+    const typename L::V row = L::Splat(dySquared);
     for (; k + L::kCount <= end; k += L::kCount) {
-        L::Store(term + k, RootsBlock<L>(c, L::Load(dxSquared + k)));
+        L::Store(term + k, RootsBlock<L>(c, L::Load(dxSquared + k), row));
     }
     return k;
 }
@@ -68,29 +66,30 @@ int32_t PairedEnd(int32_t count) { return (count + 1) & ~1; }
 void MarbleRootsOnThisPath(const double* dxSquared, double dySquared, double radiusSquared,
                            double radius, int32_t count, double* term) {
     const int32_t end = PairedEnd(count);
-    const int32_t k = RootsOver<WideDoubles>(
-        RootLanes<WideDoubles>(radiusSquared, radius, dySquared), dxSquared, 0, end, term);
-    RootsOver<DoublePair>(RootLanes<DoublePair>(radiusSquared, radius, dySquared), dxSquared, k,
+    const int32_t k = RootsOver<WideDoubles>(RootLanes<WideDoubles>(radiusSquared, radius),
+                                             dxSquared, dySquared, 0, end, term);
+    RootsOver<DoublePair>(RootLanes<DoublePair>(radiusSquared, radius), dxSquared, dySquared, k,
                           end, term);
 }
 
-// What the cosines of one row share, in L's lanes.
+// What the cosines of one marble share, in L's lanes.
 template <class L>
 struct CosineLanes {
-    typename L::V signBit, lightZ, impact, row;
-    CosineLanes(double z, double weight, double normalY)
-        : signBit(L::Splat(-0.0)), lightZ(L::Splat(z)), impact(L::Splat(weight)), row(L::Splat(normalY)) {}
+    typename L::V signBit, lightZ, impact;
+    CosineLanes(double z, double weight)
+        : signBit(L::Splat(-0.0)), lightZ(L::Splat(z)), impact(L::Splat(weight)) {}
 };
 
-// From h / R' (as RootsBlock gives it) and the columns' normalX: the light cosine, *lit all bits
-// set where it is >= 0, and the power's base b = cosine * impact, negated on the dark side,
-// raised to kGloss 1, 2 or 3 as PowInt multiplies (b, b * b, b * (b * b)); kGloss 0 leaves b.
+// From h / R' (as RootsBlock gives it) and the pixels' normalX and normalY: the light cosine,
+// *lit all bits set where it is >= 0, and the power's base b = cosine * impact, negated on the
+// dark side, raised to kGloss 1, 2 or 3 as PowInt multiplies (b, b * b, b * (b * b)); kGloss 0
+// leaves b.
 template <class L, int32_t kGloss>
 typename L::V CosineBlock(const CosineLanes<L>& c, typename L::V term, typename L::V normalX,
-                          typename L::V* lit) {
+                          typename L::V normalY, typename L::V* lit) {
     const typename L::V normalZ = L::RoundToFloat(term);
     const typename L::V cosine =
-        L::RoundToFloat(L::Add(L::Add(L::Mul(normalZ, c.lightZ), c.row), normalX));
+        L::RoundToFloat(L::Add(L::Add(L::Mul(normalZ, c.lightZ), normalY), normalX));
     *lit = L::AtLeast(cosine, L::Zero());
     // The dark side takes -cosine * impact, which is -(cosine * impact).
     const typename L::V base = L::Xor(L::Mul(cosine, c.impact), L::AndNot(*lit, c.signBit));
@@ -100,11 +99,13 @@ typename L::V CosineBlock(const CosineLanes<L>& c, typename L::V term, typename 
 }
 
 template <class L, int32_t kGloss>
-int32_t CosinesOver(const CosineLanes<L>& c, const double* normalX, int32_t k, int32_t end,
-                    double* term, double* litSide) {
+int32_t CosinesOver(const CosineLanes<L>& c, const double* normalX, double normalY, int32_t k,
+                    int32_t end, double* term, double* litSide) {
+    const typename L::V row = L::Splat(normalY);
     for (; k + L::kCount <= end; k += L::kCount) {
         typename L::V lit;
-        L::Store(term + k, CosineBlock<L, kGloss>(c, L::Load(term + k), L::Load(normalX + k), &lit));
+        L::Store(term + k,
+                 CosineBlock<L, kGloss>(c, L::Load(term + k), L::Load(normalX + k), row, &lit));
         L::Store(litSide + k, lit);
     }
     return k;
@@ -114,9 +115,9 @@ template <int32_t kGloss>
 void Cosines(const double* normalX, double normalY, double lightZ, double impact, int32_t count,
              double* term, double* litSide) {
     const int32_t end = PairedEnd(count);
-    const int32_t k = CosinesOver<WideDoubles, kGloss>(
-        CosineLanes<WideDoubles>(lightZ, impact, normalY), normalX, 0, end, term, litSide);
-    CosinesOver<DoublePair, kGloss>(CosineLanes<DoublePair>(lightZ, impact, normalY), normalX, k,
+    const int32_t k = CosinesOver<WideDoubles, kGloss>(CosineLanes<WideDoubles>(lightZ, impact),
+                                                       normalX, normalY, 0, end, term, litSide);
+    CosinesOver<DoublePair, kGloss>(CosineLanes<DoublePair>(lightZ, impact), normalX, normalY, k,
                                     end, term, litSide);
 }
 

@@ -139,21 +139,75 @@ int32_t ShadedColumns(int32_t count) {
     return PairedEnd(count);
 }
 
+// A marble's values in the lanes of the widest and the narrowest kind, made once a call.
+struct MarbleLanes {
+    RootLanes<WideDoubles> wideRoots;
+    RootLanes<DoublePair> pairRoots;
+    CosineLanes<WideDoubles> wideCosines;
+    CosineLanes<DoublePair> pairCosines;
+    ColourLanes<WideDoubles> wideColours;
+    ColourLanes<DoublePair> pairColours;
+    explicit MarbleLanes(const MarbleRunShading& m)
+        : wideRoots(m.radiusSquared, m.radius),
+          pairRoots(m.radiusSquared, m.radius),
+          wideCosines(m.lightZ, m.impact),
+          pairCosines(m.lightZ, m.impact),
+          wideColours(m),
+          pairColours(m) {}
+};
+
+#if defined(MARBLES_AVX512)
+// With byte masks the blends that whole numbers give exactly of short runs are done block by
+// block as the colours are stored: the new and the old bytes widened to 16 bits, blended
+// (byte_blend_body.h) and stored through the mask. (A longer run's blend over its shaded bytes
+// afterwards has every lane of its blocks at work; a short run's would wait for the masked
+// stores of bytes it has just shaded.)
+constexpr int32_t kBlendInBlocksLongest = 48;
+
+// The old bytes of a stretch are all read before any block is stored: a masked load that lies
+// within the 32 bytes of a masked store before it waits for that store.
+template <bool kUnclamped>
+void ColourBlendBlocks(const ColourLanes<DoubleOct>& c, const ByteBlend& weight,
+                       const double* term, const double* litSide, uint8_t* pixel, int32_t count) {
+    using L = DoubleOct;
+    const BlendConstants<ByteBlock64> blend = MakeBlendConstants<ByteBlock64>(weight);
+    __m256i old[kStretch / L::kCount];
+    for (int32_t k = 0; k < count; k += L::kCount) {
+        old[k / L::kCount] = L::LoadPixelBytes(pixel + 3 * k, count - k);
+    }
+    for (int32_t k = 0; k < count; k += L::kCount) {
+        const L::V e = L::Load(term + k);
+        const L::V keep = L::Sub(L::Splat(1.0), e);
+        const L::V litTerm = L::And(L::Load(litSide + k), e);
+        L::Ints value[3];
+        for (int32_t i = 0; i < 3; ++i) {
+            const L::V v = L::Add(L::Mul(c.marble[i], keep), L::Mul(c.light[i], litTerm));
+            value[i] = kUnclamped ? L::TruncToInt32(v) : TruncToByte<L>(v);
+        }
+        const __m512i fresh = _mm512_cvtepu8_epi16(L::PixelBytes(value));
+        const __m512i mixed =
+            BlendLanes<ByteBlock64>(_mm512_cvtepu8_epi16(old[k / L::kCount]), fresh, blend);
+        L::StorePixelBytes(pixel + 3 * k, _mm512_cvtepi16_epi8(mixed), count - k);
+    }
+}
+#else
+constexpr int32_t kBlendInBlocksLongest = 0;
+#endif
+
 // h / R' of a stretch's columns into term.
-void StretchRoots(const MarbleRunShading& m, const double* dxSquared, Stretch s, double* term) {
+void StretchRoots(const MarbleLanes& lanes, const double* dxSquared, Stretch s, double* term) {
     const double* columns = dxSquared + s.run->column + s.start;
+    const double row = s.run->dySquared;
     const int32_t end = ShadedColumns(s.count);
-    RootsOver<DoublePair>(RootLanes<DoublePair>(m.radiusSquared, m.radius, s.run->dySquared),
-                          columns,
-                          RootsOver<WideDoubles>(RootLanes<WideDoubles>(m.radiusSquared, m.radius,
-                                                                        s.run->dySquared),
-                                                 columns, 0, end, term),
-                          end, term);
+    RootsOver<DoublePair>(lanes.pairRoots, columns, row,
+                          RootsOver<WideDoubles>(lanes.wideRoots, columns, row, 0, end, term), end,
+                          term);
 }
 
-template <Term kTerm, bool kUnclamped, bool kBlendHere>
-void ShadeStretch(const MarbleRunShading& m, const double* normalX, Stretch s, double* term,
-                  uint8_t* pixel) {
+template <Term kTerm, bool kUnclamped, bool kBlendHere, bool kBlendAfter>
+void ShadeStretch(const MarbleRunShading& m, const MarbleLanes& lanes, const double* normalX,
+                  Stretch s, double* term, uint8_t* pixel, bool blendInBlocks) {
+    static_cast<void>(blendInBlocks);  // only the copies with byte masks blend in blocks
     alignas(64) double litSide[kStretch];  // all bits set where the cosine is >= 0
     const int32_t end = ShadedColumns(s.count);
     if (kTerm == Term::Flat) {
@@ -162,11 +216,10 @@ void ShadeStretch(const MarbleRunShading& m, const double* normalX, Stretch s, d
     } else {
         constexpr int32_t kGloss = ClosedGloss(kTerm);
         const double* columns = normalX + s.run->column + s.start;
-        const double normalY = s.run->normalY;
+        const double row = s.run->normalY;
         CosinesOver<DoublePair, kGloss>(
-            CosineLanes<DoublePair>(m.lightZ, m.impact, normalY), columns,
-            CosinesOver<WideDoubles, kGloss>(CosineLanes<WideDoubles>(m.lightZ, m.impact, normalY),
-                                             columns, 0, end, term, litSide),
+            lanes.pairCosines, columns, row,
+            CosinesOver<WideDoubles, kGloss>(lanes.wideCosines, columns, row, 0, end, term, litSide),
             end, term, litSide);
         if (kTerm == Term::Power) {
             for (int32_t k = 0; k < end; k += DoublePair::kCount) {
@@ -174,48 +227,58 @@ void ShadeStretch(const MarbleRunShading& m, const double* normalX, Stretch s, d
             }
         }
     }
-    const ColourLanes<WideDoubles> wide(m);
     if constexpr (WideDoubles::kMaskedTail) {
+#if defined(MARBLES_AVX512)
+        if (kBlendAfter && blendInBlocks) {
+            ColourBlendBlocks<kUnclamped>(lanes.wideColours, m.blend, term, litSide, pixel, s.count);
+            return;
+        }
+#endif
         for (int32_t k = 0; k < s.count; k += WideDoubles::kCount) {
             ColourBlock<WideDoubles, kUnclamped, kBlendHere>(
-                wide, WideDoubles::Load(term + k), WideDoubles::Load(litSide + k), pixel + 3 * k,
-                s.count - k);
+                lanes.wideColours, WideDoubles::Load(term + k), WideDoubles::Load(litSide + k),
+                pixel + 3 * k, s.count - k);
         }
         return;
     }
-    int32_t k = ColoursOver<WideDoubles, kUnclamped, kBlendHere>(wide, term, litSide, pixel, 0, s.count);
-    const ColourLanes<DoublePair> pair(m);
-    k = ColoursOver<DoublePair, kUnclamped, kBlendHere>(pair, term, litSide, pixel, k, s.count);
+    int32_t k = ColoursOver<WideDoubles, kUnclamped, kBlendHere>(lanes.wideColours, term, litSide,
+                                                                 pixel, 0, s.count);
+    k = ColoursOver<DoublePair, kUnclamped, kBlendHere>(lanes.pairColours, term, litSide, pixel, k,
+                                                        s.count);
     if (k < s.count) {  // a last pixel of its own, through the room of a pair (its spare lane
                         // unused)
         uint8_t room[6] = {};
         std::memcpy(room, pixel + 3 * k, 3);
-        ColourBlock<DoublePair, kUnclamped, kBlendHere>(pair, DoublePair::Load(term + k),
+        ColourBlock<DoublePair, kUnclamped, kBlendHere>(lanes.pairColours, DoublePair::Load(term + k),
                                                         DoublePair::Load(litSide + k), room);
         std::memcpy(pixel + 3 * k, room, 3);
     }
 }
 
-// Blends that whole numbers give exactly take each run's shaded bytes from a room of their own
-// (kBlendAfter); other blends are done as the colours are stored.
+// Blends that whole numbers give exactly (kBlendAfter) are done block by block where the lanes
+// have byte masks, else over each run's shaded bytes in a room of their own; other blends are
+// done as the colours are stored.
 template <Term kTerm, bool kUnclamped, bool kBlendHere, bool kBlendAfter>
 void ShadeRowsWith(const MarbleRunShading& m, const double* dxSquared, const double* normalX,
                    const MarbleRowRun* runs, int32_t runCount) {
     if (runCount <= 0) return;
+    const MarbleLanes lanes(m);
     alignas(64) double term[2][kStretch];  // this stretch's and the next one's
     alignas(16) uint8_t shaded[kBlendAfter ? 3 * kMarbleRunMax : 1];
     const MarbleRowRun* const end = runs + runCount;
     Stretch s{runs, 0, runs->count < kStretch ? runs->count : kStretch};
     int32_t current = 0;
-    if (kTerm != Term::Flat) StretchRoots(m, dxSquared, s, term[current]);
+    if (kTerm != Term::Flat) StretchRoots(lanes, dxSquared, s, term[current]);
     while (s.run != nullptr) {
         const Stretch next = NextStretch(s, end);
-        if (kTerm != Term::Flat && next.run != nullptr) StretchRoots(m, dxSquared, next, term[1 - current]);
+        if (kTerm != Term::Flat && next.run != nullptr) StretchRoots(lanes, dxSquared, next, term[1 - current]);
         uint8_t* const pixel = s.run->pixel;
         const size_t offset = 3 * static_cast<size_t>(s.start);
-        ShadeStretch<kTerm, kUnclamped, kBlendHere>(m, normalX, s, term[current],
-                                                    (kBlendAfter ? shaded : pixel) + offset);
-        if (kBlendAfter && s.start + s.count == s.run->count) {
+        const bool inBlocks = kBlendAfter && s.run->count <= kBlendInBlocksLongest;
+        const bool shadedRoom = kBlendAfter && !inBlocks;
+        ShadeStretch<kTerm, kUnclamped, kBlendHere, kBlendAfter>(
+            m, lanes, normalX, s, term[current], (shadedRoom ? shaded : pixel) + offset, inBlocks);
+        if (shadedRoom && s.start + s.count == s.run->count) {
             BlendBytesOnThisPath(m.blend, pixel, shaded, pixel, 3 * static_cast<size_t>(s.run->count));
         }
         s = next;
