@@ -121,12 +121,12 @@ void SumRows<uint16_t>(const ImageView& source, int32_t y0, int32_t yEnd, size_t
 // adds up the columns it samples. The samples of a cell side are consecutive: r * D + dy
 // truncates to trunc(r * D) + dy for whole dy, and so for columns.
 template <typename Sum>
-void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
-                      Sum* scratch, int32_t side) {
+void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, int32_t firstRow,
+                      int32_t rowEnd, Marble* marbles, Sum* scratch, int32_t side) {
     const double diameter = grid.diameter, radius = grid.radius;
     const int32_t width = source.width, height = source.height;
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int32_t r = 0; r < grid.rows; ++r) {
+    for (int32_t r = firstRow; r < rowEnd; ++r) {
         const int32_t y0 = TruncToInt32(r * diameter);
         const int32_t yEnd = height - y0 < side ? height : y0 + side;
         const int64_t sampleRows = yEnd - y0;
@@ -154,13 +154,19 @@ void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, Marble* m
 
 void BuildMarbles(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
                   uint32_t* scratch) {
-    if (grid.count == 0) return;
+    BuildMarbleRows(source, grid, 0, grid.rows, marbles, scratch);
+}
+
+void BuildMarbleRows(const ImageView& source, const MarbleGrid& grid, int32_t firstRow,
+                     int32_t rowEnd, Marble* marbles, uint32_t* scratch) {
+    if (grid.count == 0 || firstRow >= rowEnd) return;
     // Whole offsets 0, 1, 2, ... below the diameter: the samples per cell side. A column sum
     // of side bytes fits 16 bits up to 257 rows, 32 bits always (side is below 46341).
     const int32_t side = static_cast<int32_t>(std::ceil(static_cast<double>(grid.diameter)));
     if (side <= 257) {
-        BuildMarblesWith(source, grid, marbles, reinterpret_cast<uint16_t*>(scratch), side);
+        BuildMarblesWith(source, grid, firstRow, rowEnd, marbles,
+                         reinterpret_cast<uint16_t*>(scratch), side);
     } else {
-        BuildMarblesWith(source, grid, marbles, scratch, side);
+        BuildMarblesWith(source, grid, firstRow, rowEnd, marbles, scratch, side);
     }
 }

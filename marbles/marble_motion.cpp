@@ -54,8 +54,13 @@ float FlightFraction(float movement, float delay, float move) {
 
 void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_t width,
                  int32_t height, float movement, Marble* marbles) {
-    const int64_t count = grid.count;
-    if (count == 0) return;
+    MoveMarbleRange(settings, grid, width, height, movement, 0, grid.count, marbles);
+}
+
+void MoveMarbleRange(const MarblesSettings& settings, const MarbleGrid& grid, int32_t width,
+                     int32_t height, float movement, int64_t first, int64_t end,
+                     Marble* marbles) {
+    if (grid.count == 0 || first >= end) return;
     const int32_t motion = settings.motion == MotionBoard || settings.motion == MotionRandom
                                ? settings.motion
                                : MotionDistance;
@@ -66,11 +71,19 @@ void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_
     const double delaySpan = 1.0 - move;
     // Board motion turns the marbles about a centre a little behind them (literal 3000).
     const float boardCentreDepth = static_cast<float>(1.0 - 3000.0 * movement);
-    // Distance motion measures from the centre relative to marble 0, the farthest one. When
-    // that distance is 0 (a single marble on the centre) every ratio is 0.
-    const float reference = static_cast<float>(DistanceFrom(marbles[0].centre, centreX, centreY));
+    // Distance motion measures from the centre relative to marble 0, the farthest one, whose
+    // centre lies at (R, R) (BuildMarbles). When that distance is 0 (a single marble on the
+    // centre) every ratio is 0.
+    const Vector3 firstCentre{grid.radius, grid.radius, 0.0f};
+    const float reference = static_cast<float>(DistanceFrom(firstCentre, centreX, centreY));
+    // The delays of random motion run from marble 0 on, each from the one before.
     int32_t delayValue = 0;
-    for (int64_t i = 0; i < count; ++i) {
+    if (motion == MotionRandom) {
+        for (int64_t i = 0; i < first; ++i) {
+            delayValue = NextStarfieldDelay(delayValue, static_cast<int32_t>(i));
+        }
+    }
+    for (int64_t i = first; i < end; ++i) {
         Marble& marble = marbles[i];
         float fraction;
         Vector3 turnCentre{centreX, centreY, 0.0f};
