@@ -163,9 +163,17 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
         rows.first <= y0 ? y0 : y0 + (rows.first - int64_t{y0} + step - 1) / step * step;
     const int64_t lastY = rows.last < y1 ? rows.last : y1;
     if (firstY > lastY) return;  // none of the marble's rows is drawn here
-    m.coverageLimit = m.radiusWhole == INT32_MAX ? HUGE_VAL : CoverageLimit(m.radiusWhole);
+    MarbleMemo scratchMemo;
+    MarbleMemo& memo = columns.memo != nullptr ? *columns.memo : scratchMemo;
 
-    m.light = Normalize(light->lightPosition);
+    uint32_t lightBits[3];
+    std::memcpy(lightBits, &light->lightPosition, sizeof lightBits);
+    if (!memo.hasLight || std::memcmp(lightBits, memo.lightBits, sizeof lightBits) != 0) {
+        memo.hasLight = true;
+        std::memcpy(memo.lightBits, lightBits, sizeof lightBits);
+        memo.direction = Normalize(light->lightPosition);
+    }
+    m.light = memo.direction;
     run.lightZ = m.light.z;
     run.flat = !(m.light.x == m.light.x && m.light.y == m.light.y && m.light.z == m.light.z);
     run.impact = shade->impact;
@@ -183,17 +191,39 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
     run.alpha = opacity;
     run.opaque = opacity == 1.0f;
     run.alphaWithinUnit = opacity >= 0.0f && opacity <= 1.0f;
-    run.blend = PrepareByteBlend(opacity);
-    // Covered pixels lie within sqrt(coverage limit) of the centre, so no component of a normal
-    // exceeds reach / R' (and a little for the roundings), nor the light cosine three times
-    // that; with |e| up to 2^20 every channel value M * (1 - e) + L * e stays within 2^30.
-    if (run.flat) {
-        run.colourInRange = true;
-    } else {
-        const double reach = std::sqrt(std::fmax(m.coverageLimit, run.radiusSquared));
-        const double cosineBound = 3.0 * (reach / r) * 1.001 * std::fabs(run.impact);
-        run.colourInRange = run.gloss >= 0 && PowInt(cosineBound, run.gloss) <= 0x1p20;
+    uint32_t opacityBits;
+    std::memcpy(&opacityBits, &opacity, sizeof opacityBits);
+    if (!memo.hasOpacity || opacityBits != memo.opacityBits) {
+        memo.hasOpacity = true;
+        memo.opacityBits = opacityBits;
+        memo.blend = PrepareByteBlend(opacity);
     }
+    run.blend = memo.blend;
+    uint32_t radiusBits, impactBits;
+    std::memcpy(&radiusBits, &m.radius, sizeof radiusBits);
+    std::memcpy(&impactBits, &shade->impact, sizeof impactBits);
+    if (!memo.hasRadius || radiusBits != memo.radiusBits || impactBits != memo.impactBits ||
+        run.gloss != memo.gloss || run.flat != memo.flat) {
+        memo.hasRadius = true;
+        memo.radiusBits = radiusBits;
+        memo.impactBits = impactBits;
+        memo.gloss = run.gloss;
+        memo.flat = run.flat;
+        memo.coverageLimit = m.radiusWhole == INT32_MAX ? HUGE_VAL : CoverageLimit(m.radiusWhole);
+        // Covered pixels lie within sqrt(coverage limit) of the centre, so no component of a
+        // normal exceeds reach / R' (and a little for the roundings), nor the light cosine three
+        // times that; with |e| up to 2^20 every channel value M * (1 - e) + L * e stays within
+        // 2^30.
+        if (run.flat) {
+            memo.colourInRange = true;
+        } else {
+            const double reach = std::sqrt(std::fmax(memo.coverageLimit, run.radiusSquared));
+            const double cosineBound = 3.0 * (reach / r) * 1.001 * std::fabs(run.impact);
+            memo.colourInRange = run.gloss >= 0 && PowInt(cosineBound, run.gloss) <= 0x1p20;
+        }
+    }
+    m.coverageLimit = memo.coverageLimit;
+    run.colourInRange = memo.colourInRange;
 
 #if defined(__SSE2__)
     const MarblesVectorCode& code = ActiveMarblesCode();
@@ -209,11 +239,15 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
         const int32_t sliceColumns = sliceLast - slice + 1;
         double* const dxSquared = columns.dxSquared;  // from column slice on
         double* const normalX = columns.normalX;
+#if defined(__SSE2__)
+        code.fillColumns(slice, m.x, r, m.light.x, sliceColumns + kMarbleColumnSpare, dxSquared, normalX);
+#else
         for (int32_t k = 0; k < sliceColumns + kMarbleColumnSpare; ++k) {
             const float dx = static_cast<float>(static_cast<double>(slice) + k - m.x);
             dxSquared[k] = static_cast<double>(dx) * dx;
             normalX[k] = static_cast<double>(static_cast<float>(dx / r)) * m.light.x;
         }
+#endif
 #if defined(__SSE2__)
         // A narrow box has every column of a row tested at once.
         const bool masked = sliceColumns <= kMarbleMaskColumns && m.radiusWhole != INT32_MAX;
@@ -223,13 +257,21 @@ void DrawMarbleWithColumns(const ImageView* target, const MarbleLight* light, co
         // The stored row of render row firstY; each step of rowDivisor rows is one stored row.
         uint8_t* bits = target->bits + static_cast<ptrdiff_t>(firstY / step) * target->stride;
         for (int64_t y = firstY; y <= lastY;) {
-            int32_t rowCount = 0;  // rows of this batch
-            for (; rowCount < kRunBatch && y <= lastY; ++rowCount, y += step, bits += target->stride) {
-                const double dy = static_cast<float>(static_cast<double>(y) - m.y);
-                dySquared[rowCount] = dy * dy;
-                normalY[rowCount] = static_cast<double>(static_cast<float>(dy / r)) * m.light.y;
-                rowBits[rowCount] = bits;
+            // Rows of this batch: y, y + step, ...
+            const int32_t rowCount =
+                static_cast<int32_t>((lastY - y) / step + 1 < kRunBatch ? (lastY - y) / step + 1 : kRunBatch);
+#if defined(__SSE2__)
+            code.fillRows(static_cast<double>(y), static_cast<double>(step), m.y, r, m.light.y,
+                          rowCount, dySquared, normalY);
+#else
+            for (int32_t i = 0; i < rowCount; ++i) {
+                const double dy = static_cast<float>(static_cast<double>(y + i * step) - m.y);
+                dySquared[i] = dy * dy;
+                normalY[i] = static_cast<double>(static_cast<float>(dy / r)) * m.light.y;
             }
+#endif
+            for (int32_t i = 0; i < rowCount; ++i, bits += target->stride) rowBits[i] = bits;
+            y += rowCount * step;
 #if defined(__SSE2__)
             if (masked) code.coverRows(dxSquared, sliceColumns, m.coverageLimit, dySquared, rowCount, masks);
             int32_t runCount = 0;

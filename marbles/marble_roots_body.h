@@ -39,6 +39,49 @@ int32_t RootsOver(const RootLanes<L>& c, const double* dxSquared, double dySquar
     return k;
 }
 
+// The offsets from a projected centre of count columns or rows, start, start + step, ...:
+// d = float(position - centre), squares[k] = d * d, normals[k] = float(d / radius) * light.
+// Blocks of L::kCount from entry k on while a block ends by count; returns the first not done.
+alignas(64) constexpr double kLaneNumbers[8] = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0};
+
+template <class L>
+int32_t OffsetsOver(double start, double step, double centre, double radius, double light,
+                    int32_t k, int32_t count, double* squares, double* normals) {
+    // Whole numbers below 2^53 throughout: every position is exact.
+    const typename L::V lane = L::Mul(L::Load(kLaneNumbers), L::Splat(step));
+    const typename L::V c = L::Splat(centre), r = L::Splat(radius), l = L::Splat(light);
+    for (; k + L::kCount <= count; k += L::kCount) {
+        const typename L::V position = L::Add(L::Splat(start + k * step), lane);
+        const typename L::V d = L::RoundToFloat(L::Sub(position, c));
+        L::Store(squares + k, L::Mul(d, d));
+        L::Store(normals + k, L::Mul(L::RoundToFloat(L::Div(d, r)), l));
+    }
+    return k;
+}
+
+void Offsets(double start, double step, double centre, double radius, double light, int32_t count,
+             double* squares, double* normals) {
+    int32_t k = OffsetsOver<WideDoubles>(start, step, centre, radius, light, 0, count, squares, normals);
+    k = OffsetsOver<DoublePair>(start, step, centre, radius, light, k, count, squares, normals);
+    if (k < count) {  // the last one through a pair's room
+        double squareRoom[DoublePair::kCount], normalRoom[DoublePair::kCount];
+        OffsetsOver<DoublePair>(start + k * step, step, centre, radius, light, 0, DoublePair::kCount,
+                                squareRoom, normalRoom);
+        squares[k] = squareRoom[0];
+        normals[k] = normalRoom[0];
+    }
+}
+
+void FillColumnsOnThisPath(double firstColumn, double centreX, double radius, double lightX,
+                           int32_t count, double* dxSquared, double* normalX) {
+    Offsets(firstColumn, 1.0, centreX, radius, lightX, count, dxSquared, normalX);
+}
+
+void FillRowsOnThisPath(double firstRow, double step, double centreY, double radius, double lightY,
+                        int32_t count, double* dySquared, double* normalY) {
+    Offsets(firstRow, step, centreY, radius, lightY, count, dySquared, normalY);
+}
+
 // The covered columns of one row among the first `columns`, as bits: the blocks of L::kCount
 // columns each compared at once (the column values have spare entries for the last block).
 template <class L>

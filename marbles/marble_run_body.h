@@ -167,7 +167,7 @@ constexpr int32_t kBlendInBlocksLongest = 48;
 // The old bytes of a stretch are all read before any block is stored: a masked load that lies
 // within the 32 bytes of a masked store before it waits for that store.
 template <bool kUnclamped>
-void ColourBlendBlocks(const ColourLanes<DoubleOct>& c, const ByteBlend& weight,
+inline __attribute__((always_inline)) void ColourBlendBlocks(const ColourLanes<DoubleOct>& c, const ByteBlend& weight,
                        const double* term, const double* litSide, uint8_t* pixel, int32_t count) {
     using L = DoubleOct;
     const BlendConstants<ByteBlock64> blend = MakeBlendConstants<ByteBlock64>(weight);
@@ -194,7 +194,12 @@ void ColourBlendBlocks(const ColourLanes<DoubleOct>& c, const ByteBlend& weight,
 constexpr int32_t kBlendInBlocksLongest = 0;
 #endif
 
-// h / R' of a stretch's columns into term.
+// h / R' of a stretch's columns into term. The AVX-512 copy has it inlined, so that the
+// marble's lanes stay in its 32 registers across the stretches (a call would make them be stored
+// and read back); the narrower copies, with fewer registers, do better with the call.
+#if defined(MARBLES_AVX512)
+inline __attribute__((always_inline))
+#endif
 void StretchRoots(const MarbleLanes& lanes, const double* dxSquared, Stretch s, double* term) {
     const double* columns = dxSquared + s.run->column + s.start;
     const double row = s.run->dySquared;

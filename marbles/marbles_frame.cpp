@@ -55,8 +55,9 @@ void DrawMarblesRows(const MarblesPlan& plan, BandRows rows, BandRoom& room) {
     const int32_t width = output.width;
     const ImageView band = RowsOf(output, rows);
     if (plan.fadeInBands) FadeBackground(band, RowsOf(*plan.background, rows), plan.timing.movement);
+    MarbleMemo memo;  // on the band's own stack: the bands' memos are written for every marble
     const MarbleColumns columns{room.columns.get(), room.columns.get() + width + kMarbleColumnSpare,
-                                width};
+                                width, &memo};
     const MarbleRows renderRows{rows.first * output.rowDivisor,
                                 (rows.first + rows.count) * output.rowDivisor - 1};
     const MarblesSettings& settings = *plan.settings;

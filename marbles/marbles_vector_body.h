@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr MarblesVectorCode kThisPathCode{ShadeRunOnThisPath, ShadeRowsOnThisPath, CoverRowsOnThisPath,
+constexpr MarblesVectorCode kThisPathCode{ShadeRunOnThisPath, ShadeRowsOnThisPath, FillColumnsOnThisPath,
+                                          FillRowsOnThisPath, CoverRowsOnThisPath,
                                           MarbleRootsOnThisPath,
                                           MarbleCosinesOnThisPath, BlendBytesOnThisPath,
                                           ScaleBlocksOnThisPath};

@@ -62,6 +62,16 @@ struct MarblesVectorCode {
     // of the runs comes once: they do not overlap.
     void (*shadeRows)(const MarbleRunShading& shading, const double* dxSquared,
                       const double* normalX, const MarbleRowRun* runs, int32_t runCount);
+    // The column values of a marble whose projected centre lies at column centreX, for the
+    // columns firstColumn, firstColumn + 1, ... (count of them): dx = float(column - centreX),
+    // dxSquared[k] = dx * dx and normalX[k] = float(dx / radius) * lightX, each in double as
+    // the plain reading computes it.
+    void (*fillColumns)(double firstColumn, double centreX, double radius, double lightX,
+                        int32_t count, double* dxSquared, double* normalX);
+    // The same for rows firstRow, firstRow + step, ... (count of them) against centreY:
+    // dySquared and normalY (float(dy / radius) times lightY).
+    void (*fillRows)(double firstRow, double step, double centreY, double radius, double lightY,
+                     int32_t count, double* dySquared, double* normalY);
     // For each of rowCount rows, the columns k < columns (at most kMarbleMaskColumns) whose
     // pixel is covered, !(dxSquared[k] + dySquared[row] >= limit), as bit k of masks[row].
     void (*coverRows)(const double* dxSquared, int32_t columns, double limit,
