@@ -236,6 +236,49 @@ TEST(MarblesVectorPathTest, ShadedRowsMatchThePlainReading) {
     }
 }
 
+// The column and row offsets of a marble as the plain reading computes them, for every count
+// up to a few blocks past the widest, steps of one and two rows, centres between and on pixels,
+// far off and not a number, and radii from a pixel up.
+TEST(MarblesVectorPathTest, OffsetsMatchThePlainReading) {
+    SettingsGenerator random{0x0FF5E7u};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int32_t count = 1; count <= 40; ++count) {
+        for (int32_t trial = 0; trial < 12; ++trial) {
+            const double start = random.Whole(-50, 3000);
+            const double step = random.OneIn(2) ? 1.0 : 2.0;
+            const float centre = trial == 0 ? nan : trial == 1 ? 1e9f : random.Uniform(-60.0f, 3100.0f);
+            const double radius = static_cast<float>(random.Uniform(0.3f, 900.0f));
+            const double light = random.Uniform(-1.0f, 1.0f);
+            std::vector<double> squares(count), normals(count);
+            for (int32_t k = 0; k < count; ++k) {
+                const float d = static_cast<float>(start + k * step - centre);
+                squares[k] = static_cast<double>(d) * d;
+                normals[k] = static_cast<double>(static_cast<float>(d / radius)) * light;
+            }
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
+                std::vector<double> columnSquares(count + 1, 7.0), columnNormals(count + 1, 7.0);
+                std::vector<double> rowSquares(count + 1, 7.0), rowNormals(count + 1, 7.0);
+                if (step == 1.0) {
+                    CodeOf(copy).fillColumns(start, centre, radius, light, count, columnSquares.data(),
+                                             columnNormals.data());
+                    ASSERT_EQ(0, std::memcmp(squares.data(), columnSquares.data(), count * sizeof(double)))
+                        << NameOf(copy) << " columns, count " << count << " trial " << trial;
+                    ASSERT_EQ(0, std::memcmp(normals.data(), columnNormals.data(), count * sizeof(double)))
+                        << NameOf(copy) << " columns, count " << count << " trial " << trial;
+                    ASSERT_EQ(columnSquares[count], 7.0) << NameOf(copy) << ": written past the end";
+                }
+                CodeOf(copy).fillRows(start, step, centre, radius, light, count, rowSquares.data(),
+                                      rowNormals.data());
+                ASSERT_EQ(0, std::memcmp(squares.data(), rowSquares.data(), count * sizeof(double)))
+                    << NameOf(copy) << " rows, count " << count << " trial " << trial;
+                ASSERT_EQ(0, std::memcmp(normals.data(), rowNormals.data(), count * sizeof(double)))
+                    << NameOf(copy) << " rows, count " << count << " trial " << trial;
+                ASSERT_EQ(rowNormals[count], 7.0) << NameOf(copy) << ": written past the end";
+            }
+        }
+    }
+}
+
 // The covered columns of rows as the plain test gives them, column by column, for every
 // width up to the longest mask, with not-a-numbers, infinities and zeros of both signs among
 // the column and row values.
