@@ -50,6 +50,33 @@ float FlightFraction(float movement, float delay, float move) {
     return static_cast<float>(elapsed / move);
 }
 
+// The sines and cosines of the whole degrees -360 .. 360, each computed when first asked for
+// (a frame's marbles turn by a few hundred angles at most); other angles every time.
+struct DegreeTurns {
+    SineCosine values[721];
+    bool known[721] = {};
+    SineCosine Of(int32_t degrees) {
+        if (degrees < -360 || degrees > 360) return DegreesSinCos(static_cast<float>(degrees));
+        const int32_t k = degrees + 360;
+        if (!known[k]) {
+            values[k] = DegreesSinCos(static_cast<float>(degrees));
+            known[k] = true;
+        }
+        return values[k];
+    }
+};
+
+// As RotateAroundX/Y/Z with whole degrees: no turn for 0, else the angle's sine and cosine.
+Vector3 TurnAroundX(Vector3 p, Vector3 centre, int32_t degrees, DegreeTurns& turns) {
+    return degrees == 0 ? p : RotateAroundX(p, centre, turns.Of(degrees));
+}
+Vector3 TurnAroundY(Vector3 p, Vector3 centre, int32_t degrees, DegreeTurns& turns) {
+    return degrees == 0 ? p : RotateAroundY(p, centre, turns.Of(degrees));
+}
+Vector3 TurnAroundZ(Vector3 p, Vector3 centre, int32_t degrees, DegreeTurns& turns) {
+    return degrees == 0 ? p : RotateAroundZ(p, centre, turns.Of(degrees));
+}
+
 }  // namespace
 
 void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_t width,
@@ -83,6 +110,7 @@ void MoveMarbleRange(const MarblesSettings& settings, const MarbleGrid& grid, in
             delayValue = NextStarfieldDelay(delayValue, static_cast<int32_t>(i));
         }
     }
+    DegreeTurns turns;
     for (int64_t i = first; i < end; ++i) {
         Marble& marble = marbles[i];
         float fraction;
@@ -109,12 +137,12 @@ void MoveMarbleRange(const MarblesSettings& settings, const MarbleGrid& grid, in
         const float depth = static_cast<float>(1.0 - eyePlusOne * fraction);
         if (motion != MotionBoard) turnCentre.z = depth;
         Vector3 centre{marble.centre.x, marble.centre.y, depth};
-        centre = RotateAroundX(centre, turnCentre,
-                               TruncToInt32(settings.relRotateX * static_cast<double>(fraction)));
-        centre = RotateAroundY(centre, turnCentre,
-                               TruncToInt32(settings.relRotateY * static_cast<double>(fraction)));
-        centre = RotateAroundZ(centre, turnCentre,
-                               TruncToInt32(settings.relRotateZ * static_cast<double>(fraction)));
+        centre = TurnAroundX(centre, turnCentre,
+                             TruncToInt32(settings.relRotateX * static_cast<double>(fraction)), turns);
+        centre = TurnAroundY(centre, turnCentre,
+                             TruncToInt32(settings.relRotateY * static_cast<double>(fraction)), turns);
+        centre = TurnAroundZ(centre, turnCentre,
+                             TruncToInt32(settings.relRotateZ * static_cast<double>(fraction)), turns);
         marble.centre = centre;
         const float travel = static_cast<float>((1.0 - centre.z) / eyePlusOne);
         marble.travel = travel > 1.0f ? 1.0f : travel;
