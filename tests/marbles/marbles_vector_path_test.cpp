@@ -255,25 +255,27 @@ TEST(MarblesVectorPathTest, OffsetsMatchThePlainReading) {
                 squares[k] = static_cast<double>(d) * d;
                 normals[k] = static_cast<double>(static_cast<float>(d / radius)) * light;
             }
+            // Both fills for columns (steps of one), the row fill for every step; each must
+            // leave the entry past count alone.
             for (MarblesCopy copy : AvailableMarblesCopies()) {
-                std::vector<double> columnSquares(count + 1, 7.0), columnNormals(count + 1, 7.0);
-                std::vector<double> rowSquares(count + 1, 7.0), rowNormals(count + 1, 7.0);
-                if (step == 1.0) {
-                    CodeOf(copy).fillColumns(start, centre, radius, light, count, columnSquares.data(),
-                                             columnNormals.data());
-                    ASSERT_EQ(0, std::memcmp(squares.data(), columnSquares.data(), count * sizeof(double)))
-                        << NameOf(copy) << " columns, count " << count << " trial " << trial;
-                    ASSERT_EQ(0, std::memcmp(normals.data(), columnNormals.data(), count * sizeof(double)))
-                        << NameOf(copy) << " columns, count " << count << " trial " << trial;
-                    ASSERT_EQ(columnSquares[count], 7.0) << NameOf(copy) << ": written past the end";
+                for (const bool rows : {false, true}) {
+                    if (!rows && step != 1.0) continue;
+                    std::vector<double> gotSquares(count + 1, 7.0), gotNormals(count + 1, 7.0);
+                    if (rows) {
+                        CodeOf(copy).fillRows(start, step, centre, radius, light, count,
+                                              gotSquares.data(), gotNormals.data());
+                    } else {
+                        CodeOf(copy).fillColumns(start, centre, radius, light, count,
+                                                 gotSquares.data(), gotNormals.data());
+                    }
+                    const char* what = rows ? " rows" : " columns";
+                    ASSERT_EQ(0, std::memcmp(squares.data(), gotSquares.data(), count * sizeof(double)))
+                        << NameOf(copy) << what << ", count " << count << " trial " << trial;
+                    ASSERT_EQ(0, std::memcmp(normals.data(), gotNormals.data(), count * sizeof(double)))
+                        << NameOf(copy) << what << ", count " << count << " trial " << trial;
+                    ASSERT_TRUE(gotSquares[count] == 7.0 && gotNormals[count] == 7.0)
+                        << NameOf(copy) << what << ": written past the end";
                 }
-                CodeOf(copy).fillRows(start, step, centre, radius, light, count, rowSquares.data(),
-                                      rowNormals.data());
-                ASSERT_EQ(0, std::memcmp(squares.data(), rowSquares.data(), count * sizeof(double)))
-                    << NameOf(copy) << " rows, count " << count << " trial " << trial;
-                ASSERT_EQ(0, std::memcmp(normals.data(), rowNormals.data(), count * sizeof(double)))
-                    << NameOf(copy) << " rows, count " << count << " trial " << trial;
-                ASSERT_EQ(rowNormals[count], 7.0) << NameOf(copy) << ": written past the end";
             }
         }
     }
