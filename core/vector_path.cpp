@@ -26,12 +26,23 @@ VectorPath AskProcessor() {
     return (ebx & bit_AVX2) != 0 ? VectorPath::Avx2 : VectorPath::Sse2;
 }
 
+bool AskProcessorForAvx512() {
+    if (SupportedVectorPath() != VectorPath::Avx2) return false;
+    // Bits 5 to 7 of XCR0: the mask registers and both parts of the 512-bit registers.
+    if ((EnabledExtendedState() & 0xE6) != 0xE6) return false;
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const unsigned int wanted = bit_AVX512F | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL;
+    return (ebx & wanted) == wanted;
+}
+
 std::atomic<int> g_limit{static_cast<int>(VectorPath::Avx2)};
 
 // The processor's answer once asked, -1 before. Threads that ask at the same time all get the
 // same answer, so no lock or guarded static (which would bring the C++ runtime's exception
 // support into the DLLs) is needed.
 std::atomic<int> g_supported{-1};
+std::atomic<int> g_supportsAvx512{-1};
 
 }  // namespace
 
@@ -42,6 +53,15 @@ VectorPath SupportedVectorPath() {
         g_supported.store(supported, std::memory_order_relaxed);
     }
     return static_cast<VectorPath>(supported);
+}
+
+bool SupportsAvx512() {
+    int supported = g_supportsAvx512.load(std::memory_order_relaxed);
+    if (supported < 0) {
+        supported = AskProcessorForAvx512() ? 1 : 0;
+        g_supportsAvx512.store(supported, std::memory_order_relaxed);
+    }
+    return supported != 0;
 }
 
 VectorPath ActiveVectorPath() {

@@ -8,6 +8,11 @@ enum class VectorPath { Sse2, Avx2 };
 // vector registers' upper halves; Sse2 otherwise. Asked once.
 VectorPath SupportedVectorPath();
 
+// True when cpuid reports AVX-512 F, DQ, BW and VL and the operating system saves the mask and
+// the 512-bit registers too (xgetbv). Asked once. An effect may take a copy for it where
+// ActiveVectorPath() is Avx2.
+bool SupportsAvx512();
+
 // The path in use: the supported one, unless LimitVectorPath asked for less.
 VectorPath ActiveVectorPath();
 

@@ -82,8 +82,10 @@ void BlendBytesOnThisPath(const ByteBlend& blend, const uint8_t* from, const uin
         ByteBlock16::Store(result, BlendBlock<ByteBlock16>(ByteBlock16::Load(a), ByteBlock16::Load(b),
                                                            MakeBlendConstants<ByteBlock16>(blend)));
         std::memcpy(out, result, count);
-    } else if (count < WideBytes::kCount) {
+    } else if (count < MiddleBytes::kCount) {
         BlendRun<ByteBlock16>(blend, from, to, out, count);
+    } else if (count < WideBytes::kCount) {
+        BlendRun<MiddleBytes>(blend, from, to, out, count);
     } else {
         BlendRun<WideBytes>(blend, from, to, out, count);
     }

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/numeric.h"
 #include "core/percent.h"
 #include "marbles_settings.h"
@@ -46,32 +50,96 @@ uint32_t PackAverage(const uint64_t sums[3], int64_t count) {
 
 namespace {
 
-// Fills the marbles of the grid with Sum as the column-sum type: per row of cells, the bytes
-// of every sampled render row are summed column by column into scratch, and each cell then
-// adds up the columns it samples.
+// Bytes of a row summed at a time, down all the sampled rows, before the sums are stored.
+constexpr size_t kStrip = 64;
+
+// The stored rows of render rows y0 .. yEnd - 1 and how many of those render rows each stands
+// for, passed to add(row, weight) one by one.
+template <typename Add>
+void ForEachStoredRow(const ImageView& source, int32_t y0, int32_t yEnd, size_t offset, Add add) {
+    const int32_t divisor = source.rowDivisor;
+    for (int32_t stored = y0 / divisor; stored <= (yEnd - 1) / divisor; ++stored) {
+        const int32_t from = stored * divisor > y0 ? stored * divisor : y0;
+        const int32_t to = (stored + 1) * divisor < yEnd ? (stored + 1) * divisor : yEnd;
+        add(source.bits + static_cast<ptrdiff_t>(stored) * source.stride + offset, to - from);
+    }
+}
+
+// The sums of the bytes k0 .. rowBytes - 1 of render rows y0 .. yEnd - 1 of source, byte by
+// byte across the row, into columns (from entry k0 on).
 template <typename Sum>
-void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
-                      Sum* scratch, int32_t side) {
+void SumRowsFrom(const ImageView& source, int32_t y0, int32_t yEnd, size_t k0, size_t rowBytes,
+                 Sum* columns) {
+    for (; k0 < rowBytes; k0 += kStrip) {
+        const size_t n = rowBytes - k0 < kStrip ? rowBytes - k0 : kStrip;
+        Sum strip[kStrip] = {};
+        ForEachStoredRow(source, y0, yEnd, k0, [&](const uint8_t* row, int32_t weight) {
+            for (size_t j = 0; j < n; ++j) strip[j] = static_cast<Sum>(strip[j] + weight * row[j]);
+        });
+        std::memcpy(columns + k0, strip, n * sizeof(Sum));
+    }
+}
+
+template <typename Sum>
+void SumRows(const ImageView& source, int32_t y0, int32_t yEnd, size_t rowBytes, Sum* columns) {
+    SumRowsFrom(source, y0, yEnd, 0, rowBytes, columns);
+}
+
+#if defined(__SSE2__)
+// 16-bit sums (at most 257 rows), the whole strips in registers.
+template <>
+void SumRows<uint16_t>(const ImageView& source, int32_t y0, int32_t yEnd, size_t rowBytes,
+                       uint16_t* columns) {
+    const size_t whole = rowBytes / kStrip * kStrip;
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t k0 = 0; k0 < whole; k0 += kStrip) {
+        __m128i sum[8];
+        for (__m128i& s : sum) s = zero;
+        ForEachStoredRow(source, y0, yEnd, k0, [&](const uint8_t* row, int32_t weight) {
+            const __m128i times = _mm_set1_epi16(static_cast<int16_t>(weight));
+            for (int32_t i = 0; i < 4; ++i) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row) + i);
+                __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+                if (weight != 1) {
+                    low = _mm_mullo_epi16(low, times);
+                    high = _mm_mullo_epi16(high, times);
+                }
+                sum[2 * i] = _mm_add_epi16(sum[2 * i], low);
+                sum[2 * i + 1] = _mm_add_epi16(sum[2 * i + 1], high);
+            }
+        });
+        for (int32_t i = 0; i < 8; ++i) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + k0) + i, sum[i]);
+        }
+    }
+    SumRowsFrom(source, y0, yEnd, whole, rowBytes, columns);
+}
+#endif
+
+// Fills the marbles of the grid with Sum as the column-sum type: per row of cells, the bytes
+// of its sampled render rows are summed column by column into scratch, and each cell then
+// adds up the columns it samples. The samples of a cell side are consecutive: r * D + dy
+// truncates to trunc(r * D) + dy for whole dy, and so for columns.
+template <typename Sum>
+void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, int32_t firstRow,
+                      int32_t rowEnd, Marble* marbles, Sum* scratch, int32_t side) {
     const double diameter = grid.diameter, radius = grid.radius;
     const int32_t width = source.width, height = source.height;
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int32_t r = 0; r < grid.rows; ++r) {
-        int64_t sampleRows = 0;
-        std::memset(scratch, 0, rowBytes * sizeof(Sum));
-        for (int32_t dy = 0; dy < side; ++dy) {
-            const int32_t y = TruncToInt32(r * diameter + dy);
-            if (y >= height) continue;
-            ++sampleRows;
-            const uint8_t* row = PixelAt(source, 0, y);
-            for (size_t k = 0; k < rowBytes; ++k)
-                scratch[k] = static_cast<Sum>(scratch[k] + row[k]);
-        }
+    for (int32_t r = firstRow; r < rowEnd; ++r) {
+        const int32_t y0 = TruncToInt32(r * diameter);
+        const int32_t yEnd = height - y0 < side ? height : y0 + side;
+        const int64_t sampleRows = yEnd - y0;
+        SumRows(source, y0, yEnd, rowBytes, scratch);
         for (int32_t c = 0; c < grid.columns; ++c) {
+            const int32_t x0 = TruncToInt32(c * diameter);
+            const int32_t xEnd = width - x0 < side ? width : x0 + side;
             uint64_t sums[3] = {0, 0, 0};
-            for (int32_t dx = 0; dx < side; ++dx) {
-                const int32_t x = TruncToInt32(c * diameter + dx);
-                if (x >= width) continue;
-                for (int i = 0; i < 3; ++i) sums[i] += scratch[3 * static_cast<size_t>(x) + i];
+            for (const Sum* column = scratch + 3 * static_cast<size_t>(x0);
+                 column < scratch + 3 * static_cast<size_t>(xEnd); column += 3) {
+                sums[0] += column[0];
+                sums[1] += column[1];
+                sums[2] += column[2];
             }
             Marble& marble = marbles[static_cast<int64_t>(r) * grid.columns + c];
             marble.colour = PackAverage(sums, sampleRows * side);
@@ -86,13 +154,19 @@ void BuildMarblesWith(const ImageView& source, const MarbleGrid& grid, Marble* m
 
 void BuildMarbles(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
                   uint32_t* scratch) {
-    if (grid.count == 0) return;
+    BuildMarbleRows(source, grid, 0, grid.rows, marbles, scratch);
+}
+
+void BuildMarbleRows(const ImageView& source, const MarbleGrid& grid, int32_t firstRow,
+                     int32_t rowEnd, Marble* marbles, uint32_t* scratch) {
+    if (grid.count == 0 || firstRow >= rowEnd) return;
     // Whole offsets 0, 1, 2, ... below the diameter: the samples per cell side. A column sum
     // of side bytes fits 16 bits up to 257 rows, 32 bits always (side is below 46341).
     const int32_t side = static_cast<int32_t>(std::ceil(static_cast<double>(grid.diameter)));
     if (side <= 257) {
-        BuildMarblesWith(source, grid, marbles, reinterpret_cast<uint16_t*>(scratch), side);
+        BuildMarblesWith(source, grid, firstRow, rowEnd, marbles,
+                         reinterpret_cast<uint16_t*>(scratch), side);
     } else {
-        BuildMarblesWith(source, grid, marbles, scratch, side);
+        BuildMarblesWith(source, grid, firstRow, rowEnd, marbles, scratch, side);
     }
 }

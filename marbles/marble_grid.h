@@ -37,3 +37,8 @@ int64_t MarbleScratchSize(int32_t width);
 // a cell side stays below 46341 samples. scratch holds MarbleScratchSize(source.width) entries.
 void BuildMarbles(const ImageView& source, const MarbleGrid& grid, Marble* marbles,
                   uint32_t* scratch);
+
+// BuildMarbles for the marbles of cell rows firstRow .. rowEnd - 1 only (the others are left
+// as they are), so that parts of the grid can be built at once.
+void BuildMarbleRows(const ImageView& source, const MarbleGrid& grid, int32_t firstRow,
+                     int32_t rowEnd, Marble* marbles, uint32_t* scratch);

@@ -50,12 +50,44 @@ float FlightFraction(float movement, float delay, float move) {
     return static_cast<float>(elapsed / move);
 }
 
+// The sines and cosines of the whole degrees -360 .. 360, each computed when first asked for
+// (a frame's marbles turn by a few hundred angles at most); other angles every time.
+struct DegreeTurns {
+    SineCosine values[721];
+    bool known[721] = {};
+    SineCosine Of(int32_t degrees) {
+        if (degrees < -360 || degrees > 360) return DegreesSinCos(static_cast<float>(degrees));
+        const int32_t k = degrees + 360;
+        if (!known[k]) {
+            values[k] = DegreesSinCos(static_cast<float>(degrees));
+            known[k] = true;
+        }
+        return values[k];
+    }
+};
+
+// As RotateAroundX/Y/Z with whole degrees: no turn for 0, else the angle's sine and cosine.
+Vector3 TurnAroundX(Vector3 p, Vector3 centre, int32_t degrees, DegreeTurns& turns) {
+    return degrees == 0 ? p : RotateAroundX(p, centre, turns.Of(degrees));
+}
+Vector3 TurnAroundY(Vector3 p, Vector3 centre, int32_t degrees, DegreeTurns& turns) {
+    return degrees == 0 ? p : RotateAroundY(p, centre, turns.Of(degrees));
+}
+Vector3 TurnAroundZ(Vector3 p, Vector3 centre, int32_t degrees, DegreeTurns& turns) {
+    return degrees == 0 ? p : RotateAroundZ(p, centre, turns.Of(degrees));
+}
+
 }  // namespace
 
 void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_t width,
                  int32_t height, float movement, Marble* marbles) {
-    const int64_t count = grid.count;
-    if (count == 0) return;
+    MoveMarbleRange(settings, grid, width, height, movement, 0, grid.count, marbles);
+}
+
+void MoveMarbleRange(const MarblesSettings& settings, const MarbleGrid& grid, int32_t width,
+                     int32_t height, float movement, int64_t first, int64_t end,
+                     Marble* marbles) {
+    if (grid.count == 0 || first >= end) return;
     const int32_t motion = settings.motion == MotionBoard || settings.motion == MotionRandom
                                ? settings.motion
                                : MotionDistance;
@@ -66,11 +98,20 @@ void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_
     const double delaySpan = 1.0 - move;
     // Board motion turns the marbles about a centre a little behind them (literal 3000).
     const float boardCentreDepth = static_cast<float>(1.0 - 3000.0 * movement);
-    // Distance motion measures from the centre relative to marble 0, the farthest one. When
-    // that distance is 0 (a single marble on the centre) every ratio is 0.
-    const float reference = static_cast<float>(DistanceFrom(marbles[0].centre, centreX, centreY));
+    // Distance motion measures from the centre relative to marble 0, the farthest one, whose
+    // centre lies at (R, R) (BuildMarbles). When that distance is 0 (a single marble on the
+    // centre) every ratio is 0.
+    const Vector3 firstCentre{grid.radius, grid.radius, 0.0f};
+    const float reference = static_cast<float>(DistanceFrom(firstCentre, centreX, centreY));
+    // The delays of random motion run from marble 0 on, each from the one before.
     int32_t delayValue = 0;
-    for (int64_t i = 0; i < count; ++i) {
+    if (motion == MotionRandom) {
+        for (int64_t i = 0; i < first; ++i) {
+            delayValue = NextStarfieldDelay(delayValue, static_cast<int32_t>(i));
+        }
+    }
+    DegreeTurns turns;
+    for (int64_t i = first; i < end; ++i) {
         Marble& marble = marbles[i];
         float fraction;
         Vector3 turnCentre{centreX, centreY, 0.0f};
@@ -96,12 +137,12 @@ void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_
         const float depth = static_cast<float>(1.0 - eyePlusOne * fraction);
         if (motion != MotionBoard) turnCentre.z = depth;
         Vector3 centre{marble.centre.x, marble.centre.y, depth};
-        centre = RotateAroundX(centre, turnCentre,
-                               TruncToInt32(settings.relRotateX * static_cast<double>(fraction)));
-        centre = RotateAroundY(centre, turnCentre,
-                               TruncToInt32(settings.relRotateY * static_cast<double>(fraction)));
-        centre = RotateAroundZ(centre, turnCentre,
-                               TruncToInt32(settings.relRotateZ * static_cast<double>(fraction)));
+        centre = TurnAroundX(centre, turnCentre,
+                             TruncToInt32(settings.relRotateX * static_cast<double>(fraction)), turns);
+        centre = TurnAroundY(centre, turnCentre,
+                             TruncToInt32(settings.relRotateY * static_cast<double>(fraction)), turns);
+        centre = TurnAroundZ(centre, turnCentre,
+                             TruncToInt32(settings.relRotateZ * static_cast<double>(fraction)), turns);
         marble.centre = centre;
         const float travel = static_cast<float>((1.0 - centre.z) / eyePlusOne);
         marble.travel = travel > 1.0f ? 1.0f : travel;

@@ -18,3 +18,8 @@ MarbleLight MarbleLightAt(const MarblesSettings& settings, float movement);
 // movement progress K. A motion other than board or random counts as distance motion.
 void MoveMarbles(const MarblesSettings& settings, const MarbleGrid& grid, int32_t width,
                  int32_t height, float movement, Marble* marbles);
+
+// MoveMarbles for marbles first .. end - 1 only, which BuildMarbles has built (the others may
+// not be yet), so that parts of the grid can be moved at once.
+void MoveMarbleRange(const MarblesSettings& settings, const MarbleGrid& grid, int32_t width,
+                     int32_t height, float movement, int64_t first, int64_t end, Marble* marbles);

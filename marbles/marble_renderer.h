@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "byte_blend.h"
 #include "core/image_view.h"
 #include "core/vector_math.h"
+#include "marbles_vector_code.h"
 
 // Filled once per frame by the frame driver.
 struct MarbleLight {
@@ -31,11 +33,32 @@ struct MarbleShade {
 void DrawMarble(const ImageView* target, const MarbleLight* light, const Vector3* centre,
                 float radius, const MarbleShade* shade, float opacity);
 
-// Room for the per-column values of a marble: capacity + 1 entries in each array.
+// What drawing a marble keeps for the next ones, with the values it was found from: the light
+// direction of a light position, the coverage limit and the channel range check of a projected
+// radius, and the whole-number blend of an opacity. Marbles of one frame share the light, and
+// often their depth and opacity.
+struct MarbleMemo {
+    bool hasLight = false;
+    uint32_t lightBits[3] = {};
+    Vector3 direction{};
+    bool hasRadius = false;
+    uint32_t radiusBits = 0, impactBits = 0;
+    int32_t gloss = 0;
+    bool flat = false;
+    double coverageLimit = 0.0;
+    bool colourInRange = false;
+    bool hasOpacity = false;
+    uint32_t opacityBits = 0;
+    ByteBlend blend{};
+};
+
+// Room for the per-column values of a marble: capacity + kMarbleColumnSpare entries in each
+// array; and a memo kept from marble to marble, or null.
 struct MarbleColumns {
     double* dxSquared;
     double* normalX;
     int32_t capacity;
+    MarbleMemo* memo = nullptr;
 };
 
 // The render rows a marble is drawn into, both included: the whole target, or a band of it.

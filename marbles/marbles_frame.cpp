@@ -26,7 +26,8 @@ ImageView RowsOf(const ImageView& view, BandRows rows) {
     return band;
 }
 
-// What every band of a frame draws: the marbles in drawing order and the frame's values.
+// What every band of a frame draws: the marbles, the frame's values, and how the grid is split
+// for building and moving the marbles in parts.
 struct MarblesPlan {
     const FrameSetup* frame;
     const MarblesSettings* settings;
@@ -34,17 +35,18 @@ struct MarblesPlan {
     const ImageView* background;
     MarblesTiming timing;
     MarbleLight light;
-    const Marble* marbles;
-    const int32_t* order;
+    const MarbleGrid* grid;
+    Marble* marbles;
     int32_t count;
-    float radius;
     bool fadeInBands;  // the background fade is each band's (else done before the marbles)
 };
 
 // The work memory of one band.
 struct BandRoom {
-    std::unique_ptr<double[]> columns;  // 2 * (width + 1)
+    std::unique_ptr<double[]> columns;  // 2 * (width + kMarbleColumnSpare)
     std::unique_ptr<uint8_t[]> fadeTable;
+    std::unique_ptr<uint32_t[]> scratch;  // MarbleScratchSize(width), for building marbles
+    std::unique_ptr<int32_t[]> order;     // the marbles in drawing order
 };
 
 // Draws stored rows `rows` of the output: background, marbles, cross-fade.
@@ -53,7 +55,9 @@ void DrawMarblesRows(const MarblesPlan& plan, BandRows rows, BandRoom& room) {
     const int32_t width = output.width;
     const ImageView band = RowsOf(output, rows);
     if (plan.fadeInBands) FadeBackground(band, RowsOf(*plan.background, rows), plan.timing.movement);
-    const MarbleColumns columns{room.columns.get(), room.columns.get() + width + 1, width};
+    MarbleMemo memo;  // on the band's own stack: the bands' memos are written for every marble
+    const MarbleColumns columns{room.columns.get(), room.columns.get() + width + kMarbleColumnSpare,
+                                width, &memo};
     const MarbleRows renderRows{rows.first * output.rowDivisor,
                                 (rows.first + rows.count) * output.rowDivisor - 1};
     const MarblesSettings& settings = *plan.settings;
@@ -61,11 +65,11 @@ void DrawMarblesRows(const MarblesPlan& plan, BandRows rows, BandRoom& room) {
     const double transpStart = settings.transpStart;
     const double transpSpan = settings.transpEnd - transpStart;
     for (int32_t k = 0; k < plan.count; ++k) {
-        const Marble& marble = plan.marbles[plan.order[k]];
+        const Marble& marble = plan.marbles[room.order[k]];
         shade.colour = marble.colour;
         const float opacity = static_cast<float>(1.0 - (transpStart + transpSpan * marble.travel));
-        DrawMarbleWithColumns(&output, &plan.light, &marble.centre, plan.radius, &shade, opacity,
-                              columns, renderRows);
+        DrawMarbleWithColumns(&output, &plan.light, &marble.centre, plan.grid->radius, &shade,
+                              opacity, columns, renderRows);
     }
     if (plan.timing.crossFade) {
         CrossFade(band, RowsOf(*plan.marbleSource, rows), plan.timing.crossFadeFactor,
@@ -79,13 +83,31 @@ struct BandedFrame {
     int32_t count;
 };
 
+// Builds and moves the marbles of part index of the grid's rows of cells.
+void BuildAndMovePart(void* context, int32_t index) {
+    const BandedFrame& work = *static_cast<const BandedFrame*>(context);
+    const MarblesPlan& plan = *work.plan;
+    const MarbleGrid& grid = *plan.grid;
+    const int32_t firstRow = static_cast<int32_t>(int64_t{grid.rows} * index / work.count);
+    const int32_t rowEnd = static_cast<int32_t>(int64_t{grid.rows} * (index + 1) / work.count);
+    BuildMarbleRows(*plan.marbleSource, grid, firstRow, rowEnd, plan.marbles,
+                    work.rooms[index].scratch.get());
+    const ImageView& output = plan.frame->output;
+    MoveMarbleRange(*plan.settings, grid, output.width, output.height, plan.timing.movement,
+                    int64_t{firstRow} * grid.columns, int64_t{rowEnd} * grid.columns, plan.marbles);
+}
+
+// Puts the marbles in drawing order (each band for itself: the order is the same) and draws
+// the band's rows.
 void DrawBand(void* context, int32_t index) {
     const BandedFrame& work = *static_cast<const BandedFrame*>(context);
     const ImageView& output = work.plan->frame->output;
+    BandRoom& room = work.rooms[index];
+    SortMarblesByDepth(work.plan->marbles, work.plan->count, room.order.get());
     DrawMarblesRows(*work.plan,
                     BandRowsOf(work.plan->frame->bands, index, work.count,
                                output.height / output.rowDivisor),
-                    work.rooms[index]);
+                    room);
 }
 
 // True when the stored rows of two views share a byte.
@@ -117,24 +139,26 @@ int32_t RenderMarblesFrame(const FrameSetup& frame, const MarblesSettings& setti
 
     // All work memory first: a frame that cannot have it leaves the output untouched.
     const std::unique_ptr<Marble[]> marbles = Allocate<Marble>(count);
-    const std::unique_ptr<int32_t[]> order = Allocate<int32_t>(count);
-    const std::unique_ptr<uint32_t[]> scratch = Allocate<uint32_t>(MarbleScratchSize(width));
     const std::unique_ptr<BandRoom[]> rooms(new (std::nothrow) BandRoom[bandCount]);
-    if (!marbles || !order || !scratch || !rooms) return 0;
+    if (!marbles || !rooms) return 0;
     for (int32_t k = 0; k < bandCount; ++k) {
-        rooms[k].columns = Allocate<double>(2 * (int64_t{width} + 1));
+        rooms[k].columns = Allocate<double>(2 * (int64_t{width} + kMarbleColumnSpare));
         rooms[k].fadeTable = Allocate<uint8_t>(timing.crossFade ? kCrossFadeTableSize : 0);
-        if (!rooms[k].columns || !rooms[k].fadeTable) return 0;
+        rooms[k].scratch = Allocate<uint32_t>(MarbleScratchSize(width));
+        rooms[k].order = Allocate<int32_t>(count);
+        if (!rooms[k].columns || !rooms[k].fadeTable || !rooms[k].scratch || !rooms[k].order) {
+            return 0;
+        }
     }
 
     if (fadeFirst) FadeBackground(output, background, timing.movement);
-    BuildMarbles(marbleSource, grid, marbles.get(), scratch.get());
-    MoveMarbles(settings, grid, width, height, timing.movement, marbles.get());
-    SortMarblesByDepth(marbles.get(), count, order.get());
-    const MarblesPlan plan{&frame,    &settings,   &marbleSource, &background,
-                           timing,    MarbleLightAt(settings, timing.movement),
-                           marbles.get(), order.get(), count, grid.radius, !fadeFirst};
+    const MarblesPlan plan{&frame,  &settings, &marbleSource, &background,
+                           timing,  MarbleLightAt(settings, timing.movement),
+                           &grid,   marbles.get(), count, !fadeFirst};
     BandedFrame work{&plan, rooms.get(), bandCount};
+    // The marbles are built and moved in as many parts as there are bands, on the same threads,
+    // before any band draws.
+    RunBands(frame.bands, bandCount, BuildAndMovePart, &work);
     RunBands(frame.bands, bandCount, DrawBand, &work);
     return 1;
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr MarblesVectorCode kThisPathCode{ShadeRunOnThisPath, MarbleRootsOnThisPath,
+constexpr MarblesVectorCode kThisPathCode{ShadeRunOnThisPath, ShadeRowsOnThisPath, FillColumnsOnThisPath,
+                                          FillRowsOnThisPath, CoverRowsOnThisPath,
+                                          MarbleRootsOnThisPath,
                                           MarbleCosinesOnThisPath, BlendBytesOnThisPath,
                                           ScaleBlocksOnThisPath};
 

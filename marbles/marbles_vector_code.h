@@ -1,7 +1,8 @@
 // Marbles' per-pixel vector code, compiled once per instruction set from the same bodies
 // (marbles_vector_body.h): marbles_sse2.cpp for SSE2, marbles_avx2.cpp for AVX2 with four
-// doubles or 32 bytes a lane block. Both copies compute the same IEEE operations in the same
-// order, so they give the same bits.
+// doubles or 32 bytes a lane block, marbles_avx512.cpp for AVX-512 with eight doubles or 64
+// bytes. Every copy computes the same IEEE operations in the same order, so they give the same
+// bits.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,24 @@
 
 #include "byte_blend.h"
 
+// Entries the column values of a marble have beyond its last column: the vector code reads
+// whole blocks of them.
+constexpr int32_t kMarbleColumnSpare = 8;
+
+// The most columns coverRows tests.
+constexpr int32_t kMarbleMaskColumns = 64;
+
 // The most pixels a run may have.
 constexpr int32_t kMarbleRunMax = 256;
+
+// One row's covered run of a marble, as the renderer finds it.
+struct MarbleRowRun {
+    double dySquared;  // the row's squared offset from the projected centre
+    double normalY;    // float(dy / R') times the light direction's y
+    uint8_t* pixel;    // the run's first pixel
+    int32_t column;    // the entry of the run's first column in the column values
+    int32_t count;     // pixels, 1 to kMarbleRunMax
+};
 
 // What every run of one marble shares (filled once per marble by the renderer).
 struct MarbleRunShading {
@@ -25,20 +42,40 @@ struct MarbleRunShading {
     bool alphaWithinUnit;  // opacity within 0..1: the blend stays between o and v
     double alpha;          // opacity
     ByteBlend blend;       // the blend in whole numbers, where that is exact
-    // The marble's and the light's channels in the byte order of a run of 3-byte pixels:
-    // blue, green, red, blue, green, red, ...
-    double marble[12], light[12];
+    // The marble's and the light's channels in the byte order of a 3-byte pixel: blue, green,
+    // red.
+    double marble[3], light[3];
 };
 
 struct MarblesVectorCode {
     // Shades a run of count (1 to kMarbleRunMax) 3-byte pixels of one row of a marble and
     // blends them into pixel, exactly as the renderer's plain per-pixel reading does: the
     // signed height, the light cosine, the shading term by square-and-multiply, the colour,
-    // then the opacity. dxSquared and normalX hold the run's column values and one entry
-    // beyond it.
+    // then the opacity. dxSquared and normalX hold the run's column values and
+    // kMarbleColumnSpare entries beyond it.
     void (*shadeRun)(const MarbleRunShading& shading, const double* dxSquared,
                      const double* normalX, double dySquared, double normalY, uint8_t* pixel,
                      int32_t count);
+    // shadeRun for each of runCount runs of one marble, in any rows, whose column values start
+    // at dxSquared and normalX (with kMarbleColumnSpare entries beyond the last column of every
+    // run). Each pixel
+    // of the runs comes once: they do not overlap.
+    void (*shadeRows)(const MarbleRunShading& shading, const double* dxSquared,
+                      const double* normalX, const MarbleRowRun* runs, int32_t runCount);
+    // The column values of a marble whose projected centre lies at column centreX, for the
+    // columns firstColumn, firstColumn + 1, ... (count of them): dx = float(column - centreX),
+    // dxSquared[k] = dx * dx and normalX[k] = float(dx / radius) * lightX, each in double as
+    // the plain reading computes it.
+    void (*fillColumns)(double firstColumn, double centreX, double radius, double lightX,
+                        int32_t count, double* dxSquared, double* normalX);
+    // The same for rows firstRow, firstRow + step, ... (count of them) against centreY:
+    // dySquared and normalY (float(dy / radius) times lightY).
+    void (*fillRows)(double firstRow, double step, double centreY, double radius, double lightY,
+                     int32_t count, double* dySquared, double* normalY);
+    // For each of rowCount rows, the columns k < columns (at most kMarbleMaskColumns) whose
+    // pixel is covered, !(dxSquared[k] + dySquared[row] >= limit), as bit k of masks[row].
+    void (*coverRows)(const double* dxSquared, int32_t columns, double limit,
+                      const double* dySquared, int32_t rowCount, uint64_t* masks);
     // The signed heights of a run of marble pixels over the projected radius R': for column k
     // of the run, q = Q - (dxSquared[k] + dySquared), h = sqrt(|q|) with the sign of q, and
     // term[k] = h / R'. Columns go in pairs, so an odd count also fills entry `count` (from the
@@ -61,7 +98,13 @@ struct MarblesVectorCode {
 };
 
 extern const MarblesVectorCode kMarblesSse2Code;
-extern const MarblesVectorCode kMarblesAvx2Code;  // only where SupportedVectorPath() is Avx2
+extern const MarblesVectorCode kMarblesAvx2Code;    // only where SupportedVectorPath() is Avx2
+extern const MarblesVectorCode kMarblesAvx512Code;  // only where SupportsAvx512()
 
-// The AVX2 copy where ActiveVectorPath() is Avx2, else the SSE2 copy.
+// Where ActiveVectorPath() is Avx2: the AVX-512 copy where the processor has it and it is
+// allowed, else the AVX2 copy; the SSE2 copy on the SSE2 path.
 const MarblesVectorCode& ActiveMarblesCode();
+
+// Allows the AVX-512 copy (the default) or keeps Marbles on the AVX2 copy, for the tests and
+// benchmarks that compare the two on one machine.
+void AllowMarblesAvx512(bool allowed);

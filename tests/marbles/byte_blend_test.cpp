@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "common/vector_path_limit.h"
+#include "marbles_copies.h"
 #include "core/numeric.h"
 
 namespace {
@@ -38,9 +38,9 @@ int32_t Expected(uint8_t from, uint8_t to, float weight) {
 }
 
 TEST(ByteBlendTest, ExactWeightsGiveTheDoubleFormulaForEveryPair) {
-    for (VectorPath path : AvailableVectorPaths()) {
-        const VectorPathLimit limit(path);
-        SCOPED_TRACE(path == VectorPath::Avx2 ? "AVX2 path" : "SSE2 path");
+    for (MarblesCopy copy : AvailableMarblesCopies()) {
+        const MarblesCopyScope scope(copy);
+        SCOPED_TRACE(NameOf(copy));
         const BytePairs pairs = AllBytePairs();
         const float weights[] = {0.0f,
                                  0x1p-22f,
@@ -72,9 +72,9 @@ TEST(ByteBlendTest, ExactWeightsGiveTheDoubleFormulaForEveryPair) {
 }
 
 TEST(ByteBlendTest, ScalingGivesTheTruncatedProductForEveryByte) {
-    for (VectorPath path : AvailableVectorPaths()) {
-        const VectorPathLimit limit(path);
-        SCOPED_TRACE(path == VectorPath::Avx2 ? "AVX2 path" : "SSE2 path");
+    for (MarblesCopy copy : AvailableMarblesCopies()) {
+        const MarblesCopyScope scope(copy);
+        SCOPED_TRACE(NameOf(copy));
         std::vector<uint8_t> in;
         for (int32_t b = 0; b < 256; ++b) in.push_back(static_cast<uint8_t>(b));
         for (int32_t b = 255; b > 245; --b) in.push_back(static_cast<uint8_t>(b));  // a partial block
@@ -92,9 +92,9 @@ TEST(ByteBlendTest, ScalingGivesTheTruncatedProductForEveryByte) {
 }
 
 TEST(ByteBlendTest, BlendsInPlaceOverEitherInput) {
-    for (VectorPath path : AvailableVectorPaths()) {
-        const VectorPathLimit limit(path);
-        SCOPED_TRACE(path == VectorPath::Avx2 ? "AVX2 path" : "SSE2 path");
+    for (MarblesCopy copy : AvailableMarblesCopies()) {
+        const MarblesCopyScope scope(copy);
+        SCOPED_TRACE(NameOf(copy));
         const BytePairs pairs = AllBytePairs();
         const float weight = 0.37f;
         const ByteBlend blend = PrepareByteBlend(weight);
@@ -110,9 +110,9 @@ TEST(ByteBlendTest, BlendsInPlaceOverEitherInput) {
 }
 
 TEST(ByteBlendTest, ShortAndOddRunsInPlaceTouchNothingBeyond) {
-    for (VectorPath path : AvailableVectorPaths()) {
-        const VectorPathLimit limit(path);
-        SCOPED_TRACE(path == VectorPath::Avx2 ? "AVX2 path" : "SSE2 path");
+    for (MarblesCopy copy : AvailableMarblesCopies()) {
+        const MarblesCopyScope scope(copy);
+        SCOPED_TRACE(NameOf(copy));
         const BytePairs pairs = AllBytePairs();
         const float weight = 0.8123f;
         const ByteBlend blend = PrepareByteBlend(weight);

@@ -162,6 +162,69 @@ TEST(MarbleGridTest, OnePixelCellsTakeTheirPixel) {
     }
 }
 
+// Each cell as the plain reading samples it: ceil(D) x ceil(D) samples at trunc(c * D + dx),
+// trunc(r * D + dy), those beyond the right edge counted without adding, those beyond the top
+// neither counted nor added.
+uint32_t PlainCellAverage(const ImageView& source, const MarbleGrid& grid, int32_t c, int32_t r) {
+    const double d = grid.diameter;
+    uint64_t sums[3] = {0, 0, 0};
+    int64_t count = 0;
+    for (int64_t dy = 0; dy < d; ++dy) {
+        const int32_t y = TruncToInt32(r * d + dy);
+        for (int64_t dx = 0; dx < d; ++dx) {
+            const int32_t x = TruncToInt32(c * d + dx);
+            if (y >= source.height) continue;
+            ++count;
+            if (x >= source.width) continue;
+            const uint8_t* pixel = PixelAt(source, x, y);
+            for (int i = 0; i < 3; ++i) sums[i] += pixel[i];
+        }
+    }
+    if (count == 0) return 0;
+    return static_cast<uint32_t>(sums[2] / count) | static_cast<uint32_t>(sums[1] / count) << 8 |
+           static_cast<uint32_t>(sums[0] / count) << 16;
+}
+
+// Random pictures of either row divisor with cells of sub-pixel, fractional and whole sizes,
+// small and beyond the 257 samples a side whose column sums need 32 bits, against the plain
+// sampling cell by cell.
+TEST(MarbleGridTest, CellAveragesMatchThePlainSampling) {
+    struct Case {
+        int32_t width, height;
+        float size;
+    };
+    const Case cases[] = {
+        {97, 61, 0.0073f}, {160, 90, 0.0125f}, {333, 201, 0.031f}, {1920, 200, 0.01f},
+        {640, 360, 0.2f},  {900, 620, 0.33f},  {700, 700, 0.999f}, {1201, 900, 0.7f},
+    };
+    uint32_t state = 12345;
+    for (const Case& c : cases) {
+        for (int32_t rowDivisor : {1, 2}) {
+            const int32_t storedRows = c.height / rowDivisor;
+            const int32_t stride = (c.width * 3 + 3) / 4 * 4;
+            std::vector<uint8_t> bytes(static_cast<size_t>(stride) * storedRows);
+            for (uint8_t& b : bytes) {
+                state = state * 1664525u + 1013904223u;
+                b = static_cast<uint8_t>(state >> 24);
+            }
+            const ImageView view{bytes.data(), 3, stride, c.width, storedRows * rowDivisor, rowDivisor};
+            const MarbleGrid grid = LayOutMarbleGrid(c.width, view.height, c.size);
+            ASSERT_GT(grid.count, 0);
+            std::vector<Marble> marbles(static_cast<size_t>(grid.count));
+            std::vector<uint32_t> scratch(static_cast<size_t>(MarbleScratchSize(c.width)));
+            BuildMarbles(view, grid, marbles.data(), scratch.data());
+            for (int32_t r = 0; r < grid.rows; ++r) {
+                for (int32_t col = 0; col < grid.columns; ++col) {
+                    ASSERT_EQ(marbles[static_cast<size_t>(r) * grid.columns + col].colour,
+                              PlainCellAverage(view, grid, col, r))
+                        << c.width << "x" << view.height << " size " << c.size << " cell " << col
+                        << "," << r << " row divisor " << rowDivisor;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TEST(MarbleGridTest, OneColumnOrOneRowHasNoMarblesUnlessOverTheLimit) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -53,6 +55,38 @@ TEST(SortMarblesByDepthTest, SameOrderAsABubbleSortWithManyTies) {
                     std::swap(expected[j], expected[j + 1]);
             }
         }
+        EXPECT_EQ(OrderOf(depths), expected) << "trial " << trial;
+    }
+}
+
+// Depths of every magnitude and sign, subnormal ones, both zeros, infinities and
+// not-a-numbers, many of them repeated, against a plain stable sort by the same comparison.
+TEST(SortMarblesByDepthTest, SameOrderAsAStableSortOverEveryKindOfDepth) {
+    const float specials[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), 1e-45f, -1e-45f,
+                              std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    uint32_t state = 7;
+    for (int32_t trial = 0; trial < 40; ++trial) {
+        std::vector<float> depths(1 + trial * 37);
+        for (float& depth : depths) {
+            state = state * 1664525u + 1013904223u;
+            if (state % 5 == 0) {
+                depth = specials[(state >> 8) % 9];
+            } else if (state % 5 == 1 && &depth != depths.data()) {
+                depth = *(&depth - 1);  // a tie with the one before
+            } else {
+                uint32_t bits = state ^ (state << 7);  // any pattern: every exponent and sign
+                std::memcpy(&depth, &bits, sizeof depth);
+            }
+        }
+        std::vector<int32_t> expected(depths.size());
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int32_t>(i);
+        const auto key = [&depths](int32_t i) {
+            return depths[i] == depths[i] ? depths[i] : -std::numeric_limits<float>::infinity();
+        };
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&key](int32_t a, int32_t b) { return key(a) > key(b); });
         EXPECT_EQ(OrderOf(depths), expected) << "trial " << trial;
     }
 }

@@ -1,6 +1,6 @@
-// The AVX2 marble roots and cosines against the SSE2 ones on a machine that has both: the same
-// bits for every column value, and the same bytes for many whole frames rendered on each path.
-// Each copy's shaded runs against a plain per-pixel reading.
+// The wider copies' marble roots and cosines (AVX2, AVX-512, where the machine has them) against
+// the SSE2 ones: the same bits for every column value, and the same bytes for many whole frames
+// rendered with each copy. Each copy's shaded runs and covered columns against a plain reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/test_frames.h"
-#include "common/vector_path_limit.h"
 #include "core/numeric.h"
 #include "marbles_frame.h"
+#include "marbles_copies.h"
 #include "marbles_vector_code.h"
 #include "settings_generator.h"
 
@@ -35,11 +35,14 @@ TEST(MarblesVectorPathTest, RootsMatchBitForBit) {
                                      : static_cast<double>(random.Uniform(0.0f, 1.3f)) * radiusSquared;
             }
             const double dySquared = trial == 3 ? -0.0 : random.Uniform(0.0f, 0.5f) * radiusSquared;
-            std::vector<double> narrow(count + 1, 7.0), wide(count + 1, 7.0);
+            std::vector<double> narrow(count + 1, 7.0);
             kMarblesSse2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, narrow.data());
-            kMarblesAvx2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
-            ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
-                << "count " << count << " trial " << trial;
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
+                std::vector<double> wide(count + 1, 7.0);
+                CodeOf(copy).roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
+                ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
+                    << NameOf(copy) << " count " << count << " trial " << trial;
+            }
         }
     }
 }
@@ -63,16 +66,18 @@ TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
             const double normalY = random.Uniform(-0.5f, 0.5f);
             const double lightZ = random.Uniform(-1.0f, 1.0f);
             const double impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
-            std::vector<double> narrowTerm = heights, wideTerm = heights;
-            std::vector<double> narrowLit(count + 1, 7.0), wideLit(count + 1, 7.0);
+            std::vector<double> narrowTerm = heights, narrowLit(count + 1, 7.0);
             kMarblesSse2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
-                              narrowTerm.data(), narrowLit.data());
-            kMarblesAvx2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
-                              wideTerm.data(), wideLit.data());
-            ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
-                << "count " << count << " gloss " << gloss;
-            ASSERT_EQ(0, std::memcmp(narrowLit.data(), wideLit.data(), wideLit.size() * sizeof(double)))
-                << "count " << count << " gloss " << gloss;
+                                     narrowTerm.data(), narrowLit.data());
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
+                std::vector<double> wideTerm = heights, wideLit(count + 1, 7.0);
+                CodeOf(copy).cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
+                                     wideTerm.data(), wideLit.data());
+                ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
+                    << NameOf(copy) << " count " << count << " gloss " << gloss;
+                ASSERT_EQ(0, std::memcmp(narrowLit.data(), wideLit.data(), wideLit.size() * sizeof(double)))
+                    << NameOf(copy) << " count " << count << " gloss " << gloss;
+            }
         }
     }
 }
@@ -106,42 +111,44 @@ bool ShadeRunPlainly(const MarbleRunShading& m, const double* dxSquared, const d
     return inRange;
 }
 
+// A marble's shading with every gloss form, flat marbles, opacities blended in whole numbers,
+// in doubles within 0..1 and outside it; colourInRange left for the caller.
+MarbleRunShading RandomRunShading(SettingsGenerator& random) {
+    const float opacities[] = {1.0f, 0.5f, 0.3f, 0x1p-23f, 1.25f, -0.4f};
+    MarbleRunShading m{};
+    m.radius = random.Uniform(0.5f, 300.0f);
+    m.radiusSquared = static_cast<float>(m.radius * m.radius);
+    m.lightZ = random.Uniform(-1.0f, 1.0f);
+    m.impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
+    m.gloss = random.Whole(-2, 6);
+    m.flat = random.OneIn(8);
+    m.alpha = opacities[random.Whole(0, 5)];
+    m.opaque = m.alpha == 1.0;
+    m.alphaWithinUnit = m.alpha >= 0.0 && m.alpha <= 1.0;
+    m.blend = PrepareByteBlend(static_cast<float>(m.alpha));
+    for (int32_t i = 0; i < 3; ++i) {
+        m.marble[i] = random.Whole(0, 255);
+        m.light[i] = random.Whole(0, 255);
+    }
+    return m;
+}
+
+const double kColumnSpecials[] = {std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
+
 // Each copy's shaded runs against the plain reading, for runs of every length up to the
-// longest, every gloss form, flat marbles, opacities blended in whole numbers, in doubles
-// within 0..1 and outside it, and column values with infinities and not-a-numbers among them;
+// longest, every shading form and column values with infinities and not-a-numbers among them;
 // with the channel values declared within range where they are and, again, declared not.
 TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
     SettingsGenerator random{0x5EEDu};
-    const float opacities[] = {1.0f, 0.5f, 0.3f, 0x1p-23f, 1.25f, -0.4f};
-    const double specials[] = {std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
-    std::vector<const MarblesVectorCode*> copies{&kMarblesSse2Code};
-    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back(&kMarblesAvx2Code);
+    const double* const specials = kColumnSpecials;
     constexpr int32_t kGuard = 16;
     for (int32_t count = 1; count <= kMarbleRunMax; ++count) {
         for (int32_t trial = 0; trial < 3; ++trial) {
-            MarbleRunShading m{};
-            m.radius = random.Uniform(0.5f, 300.0f);
-            m.radiusSquared = static_cast<float>(m.radius * m.radius);
-            m.lightZ = random.Uniform(-1.0f, 1.0f);
-            m.impact = random.OneIn(4) ? random.Uniform(-2.0f, 3.0f) : random.Uniform(0.0f, 1.0f);
-            m.gloss = random.Whole(-2, 6);
-            m.flat = random.OneIn(8);
-            m.alpha = opacities[random.Whole(0, 5)];
-            m.opaque = m.alpha == 1.0;
-            m.alphaWithinUnit = m.alpha >= 0.0 && m.alpha <= 1.0;
-            m.blend = PrepareByteBlend(static_cast<float>(m.alpha));
-            double channels[2][3];
-            for (auto& colour : channels) {
-                for (double& c : colour) c = random.Whole(0, 255);
-            }
-            for (int32_t i = 0; i < 12; ++i) {
-                m.marble[i] = channels[0][i % 3];
-                m.light[i] = channels[1][i % 3];
-            }
-            std::vector<double> dxSquared(count + 1), normalX(count + 1);
+            MarbleRunShading m = RandomRunShading(random);
+            std::vector<double> dxSquared(count + kMarbleColumnSpare), normalX(count + kMarbleColumnSpare);
             const float centre = random.Uniform(-1.0f, static_cast<float>(count));
-            for (int32_t k = 0; k <= count; ++k) {
+            for (int32_t k = 0; k < count + kMarbleColumnSpare; ++k) {
                 const float dx = static_cast<float>(k - centre);
                 dxSquared[k] = random.OneIn(40) ? specials[random.Whole(0, 3)] : static_cast<double>(dx) * dx;
                 normalX[k] = static_cast<float>(dx / m.radius) * random.Uniform(-1.0f, 1.0f);
@@ -154,14 +161,14 @@ TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
             std::vector<uint8_t> expected = old;
             const bool inRange = ShadeRunPlainly(m, dxSquared.data(), normalX.data(), dySquared,
                                                  normalY, expected.data(), count);
-            for (const MarblesVectorCode* copy : copies) {
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
                 for (const bool declaredInRange : {inRange, false}) {
                     m.colourInRange = declaredInRange;
                     std::vector<uint8_t> pixels = old;
-                    copy->shadeRun(m, dxSquared.data(), normalX.data(), dySquared, normalY,
-                                   pixels.data(), count);
+                    CodeOf(copy).shadeRun(m, dxSquared.data(), normalX.data(), dySquared, normalY,
+                                          pixels.data(), count);
                     ASSERT_EQ(expected, pixels)
-                        << (copy == &kMarblesSse2Code ? "SSE2" : "AVX2") << " count " << count
+                        << NameOf(copy) << " count " << count
                         << " trial " << trial << " gloss " << m.gloss << " alpha " << m.alpha
                         << (m.flat ? " flat" : "") << (declaredInRange ? " in range" : "");
                 }
@@ -170,24 +177,169 @@ TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
     }
 }
 
-::testing::AssertionResult SameOnBothPaths(int32_t width, int32_t rows, bool halfHeight,
-                                           float progress, MarblesSettings settings) {
-    std::vector<uint8_t> output[2];
-    int32_t result[2];
-    for (int path = 0; path < 2; ++path) {
-        const VectorPathLimit limit(path == 0 ? VectorPath::Sse2 : VectorPath::Avx2);
+// Many runs of one marble shaded in one call, as the renderer hands them over: runs of several
+// rows and pieces of one row, of every length class around the stretches the copies work in,
+// each against the plain reading of its own row.
+TEST(MarblesVectorPathTest, ShadedRowsMatchThePlainReading) {
+    SettingsGenerator random{0xA11CEu};
+    for (int32_t trial = 0; trial < 400; ++trial) {
+        MarbleRunShading m = RandomRunShading(random);
+        const int32_t width = random.Whole(1, 600);
+        const int32_t stride = 3 * width + 16;
+        std::vector<double> dxSquared(width + kMarbleColumnSpare), normalX(width + kMarbleColumnSpare);
+        const float centre = random.Uniform(-1.0f, static_cast<float>(width));
+        for (size_t k = 0; k < dxSquared.size(); ++k) {
+            const float dx = static_cast<float>(static_cast<double>(k) - centre);
+            dxSquared[k] = random.OneIn(60) ? kColumnSpecials[random.Whole(0, 3)] : static_cast<double>(dx) * dx;
+            normalX[k] = static_cast<float>(dx / m.radius) * random.Uniform(-1.0f, 1.0f);
+        }
+        const int32_t rowCount = random.Whole(1, 24);
+        std::vector<uint8_t> old(static_cast<size_t>(stride) * rowCount);
+        for (uint8_t& byte : old) byte = static_cast<uint8_t>(random.Whole(0, 255));
+        std::vector<uint8_t> expected = old;
+        std::vector<MarbleRowRun> runs;
+        std::vector<int32_t> runRows;  // the row of each run
+        bool inRange = true;
+        for (int32_t row = 0; row < rowCount; ++row) {
+            const float dy = random.Uniform(-1.1f, 1.1f) * static_cast<float>(m.radius);
+            const double dySquared = static_cast<double>(dy) * dy;
+            const double normalY = static_cast<float>(dy / m.radius) * random.Uniform(-1.0f, 1.0f);
+            // One run, or two pieces with a gap, each at most kMarbleRunMax long.
+            int32_t column = random.Whole(0, width - 1);
+            for (int32_t piece = random.OneIn(3) ? 2 : 1; piece > 0 && column < width; --piece) {
+                const int32_t longest = std::min(kMarbleRunMax, width - column);
+                const int32_t count = random.OneIn(2) ? random.Whole(1, std::min(longest, 40))
+                                                      : random.Whole(1, longest);
+                runs.push_back(MarbleRowRun{dySquared, normalY, nullptr, column, count});
+                runRows.push_back(row);
+                const size_t at = static_cast<size_t>(row) * stride + 3 * static_cast<size_t>(column);
+                inRange = ShadeRunPlainly(m, dxSquared.data() + column, normalX.data() + column,
+                                          dySquared, normalY, expected.data() + at, count) && inRange;
+                column += count + random.Whole(0, 3);
+            }
+        }
+        for (MarblesCopy copy : AvailableMarblesCopies()) {
+            for (const bool declaredInRange : {inRange, false}) {
+                m.colourInRange = declaredInRange;
+                std::vector<uint8_t> actual = old;
+                for (size_t i = 0; i < runs.size(); ++i) {
+                    runs[i].pixel = actual.data() + static_cast<size_t>(runRows[i]) * stride +
+                                    3 * static_cast<size_t>(runs[i].column);
+                }
+                CodeOf(copy).shadeRows(m, dxSquared.data(), normalX.data(), runs.data(),
+                                       static_cast<int32_t>(runs.size()));
+                ASSERT_EQ(expected, actual) << NameOf(copy) << " trial " << trial << " gloss " << m.gloss
+                                            << " alpha " << m.alpha << (m.flat ? " flat" : "")
+                                            << (declaredInRange ? " in range" : "");
+            }
+        }
+    }
+}
+
+// The column and row offsets of a marble as the plain reading computes them, for every count
+// up to a few blocks past the widest, steps of one and two rows, centres between and on pixels,
+// far off and not a number, and radii from a pixel up.
+TEST(MarblesVectorPathTest, OffsetsMatchThePlainReading) {
+    SettingsGenerator random{0x0FF5E7u};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int32_t count = 1; count <= 40; ++count) {
+        for (int32_t trial = 0; trial < 12; ++trial) {
+            const double start = random.Whole(-50, 3000);
+            const double step = random.OneIn(2) ? 1.0 : 2.0;
+            const float centre = trial == 0 ? nan : trial == 1 ? 1e9f : random.Uniform(-60.0f, 3100.0f);
+            const double radius = static_cast<float>(random.Uniform(0.3f, 900.0f));
+            const double light = random.Uniform(-1.0f, 1.0f);
+            std::vector<double> squares(count), normals(count);
+            for (int32_t k = 0; k < count; ++k) {
+                const float d = static_cast<float>(start + k * step - centre);
+                squares[k] = static_cast<double>(d) * d;
+                normals[k] = static_cast<double>(static_cast<float>(d / radius)) * light;
+            }
+            // Both fills for columns (steps of one), the row fill for every step; each must
+            // leave the entry past count alone.
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
+                for (const bool rows : {false, true}) {
+                    if (!rows && step != 1.0) continue;
+                    std::vector<double> gotSquares(count + 1, 7.0), gotNormals(count + 1, 7.0);
+                    if (rows) {
+                        CodeOf(copy).fillRows(start, step, centre, radius, light, count,
+                                              gotSquares.data(), gotNormals.data());
+                    } else {
+                        CodeOf(copy).fillColumns(start, centre, radius, light, count,
+                                                 gotSquares.data(), gotNormals.data());
+                    }
+                    const char* what = rows ? " rows" : " columns";
+                    ASSERT_EQ(0, std::memcmp(squares.data(), gotSquares.data(), count * sizeof(double)))
+                        << NameOf(copy) << what << ", count " << count << " trial " << trial;
+                    ASSERT_EQ(0, std::memcmp(normals.data(), gotNormals.data(), count * sizeof(double)))
+                        << NameOf(copy) << what << ", count " << count << " trial " << trial;
+                    ASSERT_TRUE(gotSquares[count] == 7.0 && gotNormals[count] == 7.0)
+                        << NameOf(copy) << what << ": written past the end";
+                }
+            }
+        }
+    }
+}
+
+// The covered columns of rows as the plain test gives them, column by column, for every
+// width up to the longest mask, with not-a-numbers, infinities and zeros of both signs among
+// the column and row values.
+TEST(MarblesVectorPathTest, CoveredColumnsMatchThePlainTest) {
+    SettingsGenerator random{0xC0DEu};
+    const double specials[] = {std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0, 1e308};
+    for (int32_t columns = 1; columns <= kMarbleMaskColumns; ++columns) {
+        for (int32_t trial = 0; trial < 20; ++trial) {
+            const double limit = trial == 0 ? std::numeric_limits<double>::infinity()
+                                            : random.Uniform(0.0f, 2.0f) * columns * columns;
+            std::vector<double> dxSquared(columns + kMarbleColumnSpare);
+            for (double& d : dxSquared) {
+                d = random.OneIn(12) ? specials[random.Whole(0, 4)] : random.Uniform(0.0f, 1.0f) * columns * columns;
+            }
+            std::vector<double> dySquared(random.Whole(1, 70));
+            for (double& d : dySquared) {
+                d = random.OneIn(10) ? specials[random.Whole(0, 4)] : random.Uniform(0.0f, 1.0f) * limit;
+            }
+            std::vector<uint64_t> expected(dySquared.size());
+            for (size_t r = 0; r < dySquared.size(); ++r) {
+                for (int32_t k = 0; k < columns; ++k) {
+                    if (!(dxSquared[k] + dySquared[r] >= limit)) expected[r] |= uint64_t{1} << k;
+                }
+            }
+            for (MarblesCopy copy : AvailableMarblesCopies()) {
+                std::vector<uint64_t> masks(dySquared.size(), 0xDEADu);
+                CodeOf(copy).coverRows(dxSquared.data(), columns, limit, dySquared.data(),
+                                       static_cast<int32_t>(dySquared.size()), masks.data());
+                ASSERT_EQ(expected, masks) << NameOf(copy) << " columns " << columns << " trial " << trial;
+            }
+        }
+    }
+}
+
+// The frame rendered with each copy against the SSE2 copy's.
+::testing::AssertionResult SameWithEveryCopy(int32_t width, int32_t rows, bool halfHeight,
+                                             float progress, MarblesSettings settings) {
+    std::vector<uint8_t> sse2Output;
+    int32_t sse2Result = 0;
+    for (MarblesCopy copy : AvailableMarblesCopies()) {
+        const MarblesCopyScope scope(copy);
         test_frames::FrameSet frames =
             test_frames::MakeFrameSet(width, rows, test_frames::Pattern::Detail, 3);
         const EffectRequest request = FrameRequest(frames, &settings, progress);
         const FrameSetup setup = test_frames::DecodedSetup(request, halfHeight ? 1 : 0);
-        result[path] = RenderMarblesFrame(setup, settings);
-        output[path] = frames.output.bytes;
-    }
-    if (result[0] != result[1]) return ::testing::AssertionFailure() << "results differ";
-    for (size_t i = 0; i < output[0].size(); ++i) {
-        if (output[0][i] != output[1][i]) {
-            return ::testing::AssertionFailure() << "byte " << i << ": " << int{output[0][i]}
-                                                 << " vs " << int{output[1][i]};
+        const int32_t result = RenderMarblesFrame(setup, settings);
+        if (copy == MarblesCopy::Sse2) {
+            sse2Result = result;
+            sse2Output = frames.output.bytes;
+            continue;
+        }
+        if (result != sse2Result) return ::testing::AssertionFailure() << NameOf(copy) << ": results differ";
+        for (size_t i = 0; i < sse2Output.size(); ++i) {
+            if (sse2Output[i] != frames.output.bytes[i]) {
+                return ::testing::AssertionFailure()
+                       << NameOf(copy) << ", byte " << i << ": " << int{frames.output.bytes[i]}
+                       << " instead of " << int{sse2Output[i]};
+            }
         }
     }
     return ::testing::AssertionSuccess();
@@ -198,12 +350,12 @@ TEST(MarblesVectorPathTest, PresetsDrawTheSameFrames) {
     for (int32_t preset = 0; preset < kMarblesPresetCount; ++preset) {
         for (int32_t step = 0; step <= 20; ++step) {
             const float progress = static_cast<float>(step) / 20.0f;
-            EXPECT_TRUE(SameOnBothPaths(193, 109, step % 3 == 0, progress, Preset(preset)))
+            EXPECT_TRUE(SameWithEveryCopy(193, 109, step % 3 == 0, progress, Preset(preset)))
                 << "preset " << preset << " progress " << progress;
         }
     }
     // Full size, where the large see-through marbles near the viewer overlap most.
-    EXPECT_TRUE(SameOnBothPaths(1920, 1080, false, 0.5f, Preset(2)));
+    EXPECT_TRUE(SameWithEveryCopy(1920, 1080, false, 0.5f, Preset(2)));
 }
 
 TEST(MarblesVectorPathTest, RandomSettingsDrawTheSameFrames) {
@@ -215,7 +367,7 @@ TEST(MarblesVectorPathTest, RandomSettingsDrawTheSameFrames) {
         const int32_t rows = generator.Whole(10, 110);
         const bool halfHeight = generator.OneIn(3);
         const float progress = generator.Uniform(-0.2f, 1.2f);
-        EXPECT_TRUE(SameOnBothPaths(width, rows, halfHeight, progress, settings)) << "frame " << frame;
+        EXPECT_TRUE(SameWithEveryCopy(width, rows, halfHeight, progress, settings)) << "frame " << frame;
     }
 }
 
