@@ -24,9 +24,11 @@ double PowerOfTwo(int32_t exponent) {
     return value;
 }
 
-// True when start + j * step is a double for every j from 0 to count. Every such sum is a whole
-// multiple of the smaller lowest bit of start and step; a multiple of that unit below 2^53
-// units is a double. The reach is bounded with a factor 2 to spare for its own rounding.
+}  // namespace
+
+// Every partial sum is a whole multiple of the smaller lowest bit of start and step; a multiple
+// of that unit below 2^53 units is a double. The reach is bounded with a factor 2 to spare for
+// its own rounding.
 bool IsExactProgression(float start, float step, int64_t count) {
     if (!std::isfinite(start) || !std::isfinite(step)) return false;
     if (step == 0.0f) return true;
@@ -36,8 +38,6 @@ bool IsExactProgression(float start, float step, int64_t count) {
                          std::fabs(static_cast<double>(step)) * static_cast<double>(count);
     return reach < PowerOfTwo(unit + 52);
 }
-
-}  // namespace
 
 double RepeatedSum(float start, float step, int64_t count) {
     if (count <= 0) return start;

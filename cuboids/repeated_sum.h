@@ -9,3 +9,8 @@
 // When every partial sum start + j * step is a double (the usual case), this is one
 // multiplication and one addition; otherwise the additions are walked.
 double RepeatedSum(float start, float step, int64_t count);
+
+// True when every partial sum start + j * step, j from 0 to count, is a double: the loop's
+// value after j additions is then start + j * step however it is computed without rounding
+// (j * step is a double too), so the values of a walk can be worked out independently.
+bool IsExactProgression(float start, float step, int64_t count);

@@ -71,4 +71,43 @@ TEST(RepeatedSumTest, RandomProgressionsMatchTheWalk) {
     EXPECT_GT(inexact, 100);
 }
 
+// What the exactness promises: every value of the walk, not only the last, is start + j * step
+// computed with one multiplication and one addition, so the values can be worked out apart
+// from each other (as the rasterizer's lanes do). The progressions lean toward the edge of
+// the promise: steps far below the start's last bit, and starts and steps of few bits.
+TEST(RepeatedSumTest, ExactProgressionsGiveEveryPartialSumDirectly) {
+    std::mt19937 random(4242u);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-30, 16);
+    std::uniform_int_distribution<int> bits(1, 24);
+    std::uniform_int_distribution<int64_t> count(1, 3000);
+    int exact = 0, inexactWalks = 0;
+    for (int n = 0; n < 4000; ++n) {
+        float start = std::ldexp(mantissa(random), exponent(random));
+        float step = std::ldexp(mantissa(random), exponent(random));
+        if (n % 2 == 0) {  // few mantissa bits: sums stay on a coarse grid for long
+            const float grid = std::ldexp(1.0f, -bits(random));
+            start = std::round(start / grid) * grid;
+            step = std::round(step / grid) * grid;
+        }
+        const int64_t steps = count(random);
+        double walked = start;
+        bool direct = true;
+        for (int64_t j = 0; j <= steps; ++j) {
+            const double product = static_cast<double>(start) + static_cast<double>(step) * j;
+            direct = direct && SameBits(walked, j == 0 ? static_cast<double>(start) : product);
+            walked += step;
+        }
+        if (IsExactProgression(start, step, steps)) {
+            ++exact;
+            ASSERT_TRUE(direct) << start << " + " << step << " x " << steps;
+        } else if (!direct) {
+            ++inexactWalks;
+        }
+    }
+    // Both kinds must be common for the test to say anything.
+    EXPECT_GT(exact, 1000);
+    EXPECT_GT(inexactWalks, 200);
+}
+
 }  // namespace

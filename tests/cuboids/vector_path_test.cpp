@@ -3,7 +3,10 @@
 // literal-equivalence tests judge whichever copy the machine runs; this ties the other to it.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/vector_path_limit.h"
@@ -174,17 +177,54 @@ cuboids_test::DrawnTriangle DrawSmallScene(const SmallScene& c, Draw draw) {
     return drawn;
 }
 
+// The copies that draw on this machine.
+struct Copy {
+    const char* name;
+    int32_t (*draw)(ImageView*, const SceneParams*, Triangle*);
+};
+
+std::vector<Copy> CopiesOnThisMachine() {
+    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
+    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
+    return copies;
+}
+
+// Triangles in the plane z = -0 with a long top row (two vertices in it, listed in either
+// order, so that the row is walked either way) over depth entries they all pass: the depth of
+// a span's first pixel is the edge's -0 itself, every later one -0 + 0 = +0, and the entries
+// keep those signs however many pixels are worked out at once.
+TEST(VectorPathTest, TrianglesInThePlaneOfNegativeZeroKeepItsSignAtTheirSpansStarts) {
+    Dice dice(2718u);
+    for (int32_t n = 0; n < 40; ++n) {
+        SmallScene c = MakeSmallScene(dice, FormatCase{3, 3, 1, 1}, Vector3{0.3f, -0.2f, 1.0f},
+                                      0x808080, n % 2 == 0 ? 0.0f : 0.6f, 0);
+        Vertex* v = c.triangle.vertex;
+        const float top = dice.Uniform(0.0f, 10.0f);
+        v[0].x = dice.Uniform(0.0f, 20.0f);
+        v[1].x = dice.Uniform(40.0f, 63.0f);
+        if (n % 4 >= 2) std::swap(v[0].x, v[1].x);
+        v[0].y = v[1].y = top;
+        v[2].y = dice.Uniform(25.0f, 39.0f);
+        for (int32_t i = 0; i < 3; ++i) v[i].z = -0.0f;
+        c.withDepth = true;
+        std::fill(c.depth.begin(), c.depth.end(), 50.0f);
+        const cuboids_test::DrawnTriangle expected = DrawSmallScene(c, literal::DrawTriangle);
+        bool negativeZero = false;
+        for (float d : expected.depth) negativeZero = negativeZero || (d == 0.0f && std::signbit(d));
+        ASSERT_TRUE(negativeZero) << "case " << n << " leaves no depth entry of -0";
+        for (const Copy& copy : CopiesOnThisMachine()) {
+            ASSERT_TRUE(cuboids_test::SameDrawing(DrawSmallScene(c, copy.draw), expected))
+                << copy.name << " case " << n;
+        }
+    }
+}
+
 // Every light (none, toward the light, toward black, by table, clamped), every format and row
 // divisor, triangles from one to nine pixels wide and over the whole target, crossing the
 // texture's borders so that spans mix interior and border texels and start outside it before
 // any texel is shaded: each copy draws what the literal reading draws.
 TEST(VectorPathTest, ShortSpansAndBorderTexelsMatchTheLiteralReading) {
-    struct Copy {
-        const char* name;
-        int32_t (*draw)(ImageView*, const SceneParams*, Triangle*);
-    };
-    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
-    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
+    const std::vector<Copy> copies = CopiesOnThisMachine();
     const FormatCase formats[] = {{3, 3, 1, 1}, {3, 3, 2, 1}, {3, 3, 1, 2}, {3, 3, 2, 2},
                                   {3, 4, 1, 1}, {4, 4, 2, 1}, {4, 4, 1, 2}};
     // Impact 0 leaves the texel; 0.6 moves it toward the light or black (by table over the
