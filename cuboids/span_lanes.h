@@ -2,9 +2,9 @@
 // triangle_raster_body.h, included by it inside its namespace after DrawTexturedPixels, whose
 // records it uses (the intrinsics' header is included by the AVX2 file before the body).
 //
-// Where every running value of a span is an exact progression (IsExactProgression: the value
-// at pixel i is start + i * step, exactly, however it is summed), pixel i + 4 follows from
-// pixel i with one exact addition, so the pixels of a group need not wait for each other. Each
+// Where the walk of every running value of a span is steady (SteadyWalk: the value at pixel i
+// is start + i * step, exactly, for a step of its own), pixel i + 4 follows from pixel i with
+// one exact addition, so the pixels of a group need not wait for each other. Each
 // lane of a register holds one pixel (the lanes in the order of the pixels in memory, whichever
 // way the span walks), and every lane computes the same IEEE operations in the same order as
 // DrawTexturedPixels does for its pixel (no fused multiply-add), so the bits are the same: the
@@ -32,25 +32,29 @@ enum class LaneShade { None, Lit, Dark };
 // Spans shorter than this are drawn pixel by pixel: a group's set-up would not pay.
 constexpr int64_t kLaneSpanPixels = 8;
 
-// True when the span can be drawn by the lanes: long enough, every running value an exact
-// progression over its pixels (from the edge's start, through the pixels left of the target),
-// and every texel offset of the texture within int32.
-inline bool LanesFit(const TriangleRaster& tri, const Edge& e1, const SpanWalk& s, bool divide) {
+// The steps of a span's running values as the lanes take them (SteadyWalk).
+struct LaneSteps {
+    double z, u, v, w;
+};
+
+// True when the span can be drawn by the lanes: long enough, every running value's walk over
+// its pixels a steady one, and every texel offset of the texture within int32.
+inline bool LanesFit(const TriangleRaster& tri, const SpanWalk& s, bool divide, LaneSteps& steps) {
     if (s.count < kLaneSpanPixels) return false;
     const Texture& texture = tri.texture;
     const uint64_t storedRows = (static_cast<uint64_t>(texture.height) >> texture.rowShift) + 2;
     if (static_cast<uint64_t>(texture.stride) * storedRows >= (uint64_t{1} << 31)) return false;
-    const int64_t additions = (s.firstX - s.xa) * s.step + s.count;
-    return IsExactProgression(e1.z, s.dz, additions) && IsExactProgression(e1.u, s.du, additions) &&
-           IsExactProgression(e1.v, s.dv, additions) &&
-           (!divide || IsExactProgression(e1.w, s.dw, additions));
+    steps.w = 0.0;
+    return SteadyWalk(s.z, s.dz, s.count, &steps.z) && SteadyWalk(s.u, s.du, s.count, &steps.u) &&
+           SteadyWalk(s.v, s.dv, s.count, &steps.v) &&
+           (!divide || SteadyWalk(s.w, s.dw, s.count, &steps.w));
 }
 
 // The four lanes of group 0 of a running value: walk index 3 - j in lane j when walking left,
 // j when walking right. The lane of walk index 0 is start itself, as the walk's first value
 // (start + 0 * step would turn a start of -0 into +0).
 template <bool kForward>
-inline __m256d FirstLanes(double start, float step) {
+inline __m256d FirstLanes(double start, double step) {
     const __m256d index = kForward ? _mm256_setr_pd(0.0, 1.0, 2.0, 3.0)
                                    : _mm256_setr_pd(3.0, 2.0, 1.0, 0.0);
     const __m256d first = _mm256_set1_pd(start);
@@ -202,16 +206,17 @@ inline int32_t LaneColour(const uint8_t colours[16], int32_t j) {
 constexpr int32_t kLaneChunk = 16;
 
 template <Fill kFill, Tone kTone, LaneShade kShade, bool kForward>
-void DrawLanes(TriangleRaster& tri, const SpanWalk& s, bool sectionEdgeRow) {
+void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
+               bool sectionEdgeRow) {
     constexpr bool kDivide = kFill == Fill::Texture;
     const Texture& texture = tri.texture;
-    __m256d z = FirstLanes<kForward>(s.z, s.dz);
-    __m256d u = FirstLanes<kForward>(s.u, s.du);
-    __m256d v = FirstLanes<kForward>(s.v, s.dv);
-    __m256d w = kDivide ? FirstLanes<kForward>(s.w, s.dw) : _mm256_set1_pd(1.0);
-    // Four steps at once: exact, as every partial sum is.
-    const __m256d dz = _mm256_set1_pd(4.0 * s.dz), du = _mm256_set1_pd(4.0 * s.du);
-    const __m256d dv = _mm256_set1_pd(4.0 * s.dv), dw = _mm256_set1_pd(4.0 * s.dw);
+    __m256d z = FirstLanes<kForward>(s.z, steps.z);
+    __m256d u = FirstLanes<kForward>(s.u, steps.u);
+    __m256d v = FirstLanes<kForward>(s.v, steps.v);
+    __m256d w = kDivide ? FirstLanes<kForward>(s.w, steps.w) : _mm256_set1_pd(1.0);
+    // Four steps at once: exact, as every value of the walk is.
+    const __m256d dz = _mm256_set1_pd(4.0 * steps.z), du = _mm256_set1_pd(4.0 * steps.u);
+    const __m256d dv = _mm256_set1_pd(4.0 * steps.v), dw = _mm256_set1_pd(4.0 * steps.w);
     const __m256d nearer = _mm256_set1_pd(0.01);
     const __m256d fastU = _mm256_set1_pd(texture.fastU), fastV = _mm256_set1_pd(texture.fastV);
     const __m128i stride = _mm_set1_epi32(static_cast<int32_t>(texture.stride));
@@ -365,23 +370,26 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, bool sectionEdgeRow) {
 }
 
 template <Fill kFill, Tone kTone, LaneShade kShade>
-void DrawLanesBothWays(TriangleRaster& tri, const SpanWalk& s, bool sectionEdgeRow) {
+void DrawLanesBothWays(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
+                       bool sectionEdgeRow) {
     if (s.step > 0) {
-        DrawLanes<kFill, kTone, kShade, true>(tri, s, sectionEdgeRow);
+        DrawLanes<kFill, kTone, kShade, true>(tri, s, steps, sectionEdgeRow);
     } else {
-        DrawLanes<kFill, kTone, kShade, false>(tri, s, sectionEdgeRow);
+        DrawLanes<kFill, kTone, kShade, false>(tri, s, steps, sectionEdgeRow);
     }
 }
 
-// The span of a triangle of tone None, Lit, Dark or Table by the lanes (LanesFit must hold).
+// The span of a triangle of tone None, Lit, Dark or Table by the lanes, with the steps LanesFit
+// found.
 template <Fill kFill, Tone kTone>
-void DrawTexturedLanes(TriangleRaster& tri, const SpanWalk& s, bool sectionEdgeRow) {
+void DrawTexturedLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
+                       bool sectionEdgeRow) {
     if (kTone == Tone::None) {
-        DrawLanesBothWays<kFill, kTone, LaneShade::None>(tri, s, sectionEdgeRow);
+        DrawLanesBothWays<kFill, kTone, LaneShade::None>(tri, s, steps, sectionEdgeRow);
     } else if (kTone == Tone::Lit || (kTone == Tone::Table && tri.light.lit)) {
-        DrawLanesBothWays<kFill, kTone, LaneShade::Lit>(tri, s, sectionEdgeRow);
+        DrawLanesBothWays<kFill, kTone, LaneShade::Lit>(tri, s, steps, sectionEdgeRow);
     } else {
-        DrawLanesBothWays<kFill, kTone, LaneShade::Dark>(tri, s, sectionEdgeRow);
+        DrawLanesBothWays<kFill, kTone, LaneShade::Dark>(tri, s, steps, sectionEdgeRow);
     }
 }
 

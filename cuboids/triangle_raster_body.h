@@ -353,8 +353,9 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     SpanWalk s;
     if (!StartSpan<true, kFill == Fill::Texture>(tri.target, y, e1, e2, s)) return;
 #if defined(RASTER_AVX2)
-    if (kChannels == 3 && kTone != Tone::Any && LanesFit(tri, e1, s, kFill == Fill::Texture)) {
-        DrawTexturedLanes<kFill, kTone>(tri, s, sectionEdgeRow);
+    LaneSteps steps;
+    if (kChannels == 3 && kTone != Tone::Any && LanesFit(tri, s, kFill == Fill::Texture, steps)) {
+        DrawTexturedLanes<kFill, kTone>(tri, s, steps, sectionEdgeRow);
         return;
     }
 #endif
