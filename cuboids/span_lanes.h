@@ -62,12 +62,9 @@ inline __m256d FirstLanes(double start, double step) {
     return _mm256_blend_pd(lanes, first, kForward ? 1 : 8);
 }
 
-// The lane of a group's first pixel in walking order.
-template <bool kForward>
-inline double WalkFirst(__m256d lanes) {
-    return kForward ? _mm256_cvtsd_f64(lanes)
-                    : _mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_extractf128_pd(lanes, 1),
-                                                    _mm256_extractf128_pd(lanes, 1)));
+// The value of a steady walk at walk index `index` (the start itself at 0: see FirstLanes).
+inline double WalkValue(double start, double step, int64_t index) {
+    return index == 0 ? start : start + step * static_cast<double>(index);
 }
 
 inline __m256d TruncLanes(__m256d value) {
@@ -154,10 +151,12 @@ inline __m128i LaneChannel(const LaneShading& shading, int32_t c, __m256i upper,
 // What the first pass of DrawLanes keeps of a group of four pixels for the second.
 struct LaneGroup {
     __m256d fu, fv;     // the texel fractions
+    __m256d uf, vf;     // the texel coordinates, kept when `edge` is not 0
     int32_t offset[4];  // the texels' offsets in the texture
     uint8_t* pixel;     // the group's pixel lowest in memory
     int32_t drawn;      // bit j: the pixel of lane j passed the depth test
     int32_t white;      // bit j: the pixel of lane j lies on the outline
+    int32_t edge;       // bit j: lane j is drawn with a texel in the texture's last column or row
 };
 
 // The shaded colours of a group's four pixels, three bytes each in the order of the lanes.
@@ -188,10 +187,11 @@ inline __attribute__((always_inline)) __m128i ShadeGroup(const LaneShading& shad
     return _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
 }
 
-// Bit j set for the lane of the pixel of walk index `index` when it lies in group g.
+// Bit j set for the lane of the pixel of walk index `index` when it lies in the group whose
+// first pixel in walking order has walk index `first`.
 template <bool kForward>
-inline int32_t GroupBit(int64_t index, int64_t g) {
-    const int64_t k = index - 4 * g;
+inline int32_t GroupBit(int64_t index, int64_t first) {
+    const int64_t k = index - first;
     return k >= 0 && k < 4 ? 1 << (kForward ? k : 3 - k) : 0;
 }
 
@@ -205,11 +205,150 @@ inline int32_t LaneColour(const uint8_t colours[16], int32_t j) {
 // nothing else.
 constexpr int32_t kLaneChunk = 16;
 
+// What the first pass of a span works with.
+struct LaneSpan {
+    __m256d nearer;          // the depth test's margin
+    __m256d fastU, fastV;    // the interior texels' limits (Texture)
+    __m256d width, height;   // the texture's
+    __m128i stride, rowShift;
+    float* depth;            // the span's first depth entry in walking order, or null
+    uint8_t* pixel;          // its first pixel
+    int64_t endA, endB;      // walk indices of the span's end pixels, which the outline marks
+    bool outline, sectionEdgeRow;
+};
+
+// How the first pass leaves a group: nothing drawn, kept for the second pass, or drawn with a
+// texel outside the texture (the register's colour), to be drawn pixel by pixel.
+enum class GroupFate { Empty, Kept, Outside };
+
+// The first pass of the group whose first pixel in walking order has walk index `first`, its
+// running values in the lanes: the depth test, written where the group is kept; the texel
+// coordinates, fractions and offsets. `live`: the lanes that are the group's (the others'
+// pixels belong to the group before).
+template <bool kDivide, bool kForward>
+inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan& span, int64_t first,
+                                                          int32_t live, __m256d z, __m256d u,
+                                                          __m256d v, __m256d w, LaneGroup& group) {
+    // The group's pixel and depth entry lowest in memory.
+    float* const depth = span.depth == nullptr
+                             ? nullptr
+                             : (kForward ? span.depth + first : span.depth - (first + 3));
+    __m256d pass = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+    if (live != 15) {
+        pass = _mm256_castsi256_pd(_mm256_setr_epi64x(-(live & 1), -(live >> 1 & 1),
+                                                      -(live >> 2 & 1), -(live >> 3 & 1)));
+    }
+    __m128 stored = _mm_setzero_ps();
+    if (depth != nullptr) {
+        // Drawn where the entry does not lie within 0.01 of z or nearer (or is not a number).
+        stored = _mm_loadu_ps(depth);
+        pass = _mm256_and_pd(pass, _mm256_cmp_pd(_mm256_cvtps_pd(stored),
+                                                 _mm256_add_pd(z, span.nearer), _CMP_NLE_UQ));
+    }
+    const int32_t drawn = _mm256_movemask_pd(pass);
+    if (drawn == 0) return GroupFate::Empty;
+    const __m256d uf = kDivide ? _mm256_div_pd(u, w) : u;
+    const __m256d vf = kDivide ? _mm256_div_pd(v, w) : v;
+    // Inside the texture: 0 <= uf < width and 0 <= vf < height; interior: below fastU and
+    // fastV. Both here without a sign bit, so that a coordinate of -0 goes the way of the
+    // texels outside.
+    const int32_t negative = _mm256_movemask_pd(_mm256_or_pd(uf, vf));
+    const int32_t inside = _mm256_movemask_pd(_mm256_and_pd(
+        _mm256_cmp_pd(uf, span.width, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.height, _CMP_LT_OQ))) &
+        ~negative;
+    if ((drawn & ~inside) != 0) return GroupFate::Outside;
+    const int32_t interior = _mm256_movemask_pd(_mm256_and_pd(
+        _mm256_cmp_pd(uf, span.fastU, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.fastV, _CMP_LT_OQ)));
+    group.edge = drawn & ~interior;
+    __m256d ufd = uf, vfd = vf;
+    if (depth != nullptr && drawn == 15) {
+        _mm_storeu_ps(depth, _mm256_cvtpd_ps(z));
+    } else if (depth != nullptr) {
+        // The drawn lanes' entries take z, the others keep theirs.
+        const __m128 passWords =
+            _mm_shuffle_ps(_mm256_castps256_ps128(_mm256_castpd_ps(pass)),
+                           _mm256_extractf128_ps(_mm256_castpd_ps(pass), 1), _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(depth, _mm_blendv_ps(stored, _mm256_cvtpd_ps(z), passWords));
+    }
+    if (drawn != 15 || group.edge != 0) {
+        // Lanes not drawn, and lanes of a texel at the last column or row (which are shaded
+        // apart), sample texel (0, 0), which an interior texel's texture has.
+        const __m256d sampled = _mm256_andnot_pd(
+            _mm256_castsi256_pd(_mm256_setr_epi64x(-(group.edge & 1), -(group.edge >> 1 & 1),
+                                                   -(group.edge >> 2 & 1), -(group.edge >> 3 & 1))),
+            pass);
+        ufd = _mm256_and_pd(uf, sampled);
+        vfd = _mm256_and_pd(vf, sampled);
+        group.uf = uf;
+        group.vf = vf;
+    }
+    const __m256d tuf = TruncLanes(ufd), tvf = TruncLanes(vfd);
+    group.fu = _mm256_sub_pd(ufd, tuf);
+    group.fv = _mm256_sub_pd(vfd, tvf);
+    const __m128i tu = _mm256_cvttpd_epi32(tuf), tv = _mm256_cvttpd_epi32(tvf);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(group.offset),
+                     _mm_add_epi32(_mm_mullo_epi32(_mm_srl_epi32(tv, span.rowShift), span.stride),
+                                   _mm_add_epi32(tu, _mm_add_epi32(tu, tu))));
+    group.pixel = kForward ? span.pixel + 3 * first : span.pixel - 3 * (first + 3);
+    group.drawn = drawn;
+    group.white = span.outline ? (span.sectionEdgeRow ? 15
+                                                      : GroupBit<kForward>(span.endA, first) |
+                                                            GroupBit<kForward>(span.endB, first))
+                               : 0;
+    return GroupFate::Kept;
+}
+
+// The second pass of a group: its colours written, and the register's word of its pixel drawn
+// last in walking order.
+template <LaneShade kShade, bool kForward>
+inline __attribute__((always_inline)) int32_t SecondPass(const LaneShading& shading,
+                                                         const Texture& texture, const Light& light,
+                                                         const LaneGroup& group) {
+    __m128i colours = ShadeGroup<kShade>(shading, group);
+    if (group.drawn == 15 && (group.white | group.edge) == 0) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(group.pixel), colours);
+        const int32_t rest = _mm_extract_epi32(colours, 2);
+        std::memcpy(group.pixel + 8, &rest, sizeof rest);
+        return kForward ? static_cast<int32_t>(static_cast<uint32_t>(rest) >> 8)
+                        : _mm_cvtsi128_si32(colours) & 0x00FFFFFF;
+    }
+    uint8_t bytes[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), colours);
+    if (group.edge != 0) {
+        // Texels of the last column or row: the pixel-by-pixel shading (inside the texture,
+        // so it neither reads nor needs the register).
+        double uf[4], vf[4];
+        _mm256_storeu_pd(uf, group.uf);
+        _mm256_storeu_pd(vf, group.vf);
+        for (int32_t j = 0; j < 4; ++j) {
+            if ((group.edge >> j & 1) == 0) continue;
+            ColourRegister texel{};
+            ShadeTexel(texture, light, uf[j], vf[j], 3, texel);
+            std::memcpy(bytes + 3 * j, texel.channel, 3);
+        }
+    }
+    for (int32_t j = 0; j < 4; ++j) {
+        if ((group.drawn >> j & 1) == 0) continue;
+        uint8_t* const at = group.pixel + 3 * j;
+        if ((group.white >> j & 1) != 0) {
+            at[0] = at[1] = at[2] = 255;
+        } else {
+            at[0] = bytes[3 * j];
+            at[1] = bytes[3 * j + 1];
+            at[2] = bytes[3 * j + 2];
+        }
+    }
+    // The register: the lane drawn last in walking order.
+    const uint32_t drawn = static_cast<uint32_t>(group.drawn);
+    return LaneColour(bytes, kForward ? 31 - __builtin_clz(drawn) : __builtin_ctz(drawn));
+}
+
 template <Fill kFill, Tone kTone, LaneShade kShade, bool kForward>
 void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
                bool sectionEdgeRow) {
     constexpr bool kDivide = kFill == Fill::Texture;
     const Texture& texture = tri.texture;
+    const Light& light = tri.light;
     __m256d z = FirstLanes<kForward>(s.z, steps.z);
     __m256d u = FirstLanes<kForward>(s.u, steps.u);
     __m256d v = FirstLanes<kForward>(s.v, steps.v);
@@ -217,155 +356,99 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
     // Four steps at once: exact, as every value of the walk is.
     const __m256d dz = _mm256_set1_pd(4.0 * steps.z), du = _mm256_set1_pd(4.0 * steps.u);
     const __m256d dv = _mm256_set1_pd(4.0 * steps.v), dw = _mm256_set1_pd(4.0 * steps.w);
-    const __m256d nearer = _mm256_set1_pd(0.01);
-    const __m256d fastU = _mm256_set1_pd(texture.fastU), fastV = _mm256_set1_pd(texture.fastV);
-    const __m128i stride = _mm_set1_epi32(static_cast<int32_t>(texture.stride));
-    const __m128i rowShift = _mm_cvtsi32_si128(texture.rowShift);
-    const LaneShading shading = MakeLaneShading(texture, tri.light);
+    LaneSpan span;
+    span.nearer = _mm256_set1_pd(0.01);
+    span.fastU = _mm256_set1_pd(texture.fastU);
+    span.fastV = _mm256_set1_pd(texture.fastV);
+    span.width = _mm256_set1_pd(static_cast<double>(texture.width));
+    span.height = _mm256_set1_pd(static_cast<double>(texture.height));
+    span.stride = _mm_set1_epi32(static_cast<int32_t>(texture.stride));
+    span.rowShift = _mm_cvtsi32_si128(texture.rowShift);
+    span.depth = s.depth;
+    span.pixel = s.pixel;
+    span.endA = (s.xa - s.firstX) * s.step;
+    span.endB = (s.xb - s.firstX) * s.step;
+    span.outline = tri.target.outline;
+    span.sectionEdgeRow = sectionEdgeRow;
+    const LaneShading shading = MakeLaneShading(texture, light);
 
-    const bool outline = tri.target.outline;
-    // Walk indices of the span's end pixels, which the outline marks.
-    const int64_t endA = (s.xa - s.firstX) * s.step, endB = (s.xb - s.firstX) * s.step;
-    // The group's pixel and depth entry lowest in memory.
-    float* depth = s.depth == nullptr ? nullptr : (kForward ? s.depth : s.depth - 3);
-    uint8_t* pixel = kForward ? s.pixel : s.pixel - 9;
-    constexpr ptrdiff_t kDepthStep = kForward ? 4 : -4;
-    constexpr ptrdiff_t kPixelStep = kForward ? 12 : -12;
     ColourRegister& colour = tri.colour;
     int32_t last;
     std::memcpy(&last, colour.channel, sizeof last);
-    bool shaded = false;  // an interior texel shaded into `last` since the register was put back
+    bool shaded = false;  // a texel inside the texture shaded into `last` since it was put back
     const int64_t groups = s.count / 4;
+    // The last pixels that fill no group of their own are the live lanes of a group ending
+    // with the span's last pixel.
+    const int32_t rest = static_cast<int32_t>(s.count - 4 * groups);
+    const int32_t tailLive = kForward ? (15 << (4 - rest)) & 15 : 15 >> (4 - rest);
     LaneGroup chunk[kLaneChunk];
     int64_t g = 0;
-    while (g < groups) {
-        // First pass: depth, texel coordinates and offsets of up to kLaneChunk groups, up to
-        // the first group with a drawn pixel whose texel may not be an interior one.
+    bool tail = rest > 0;
+    while (g < groups || tail) {
+        // First pass: up to kLaneChunk groups, up to the first with a texel outside.
         int32_t n = 0;
-        bool border = false;
+        GroupFate fate = GroupFate::Empty;
         for (; g < groups && n < kLaneChunk; ++g) {
-            int32_t drawn = 15;
-            __m256d pass = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
-            __m128 stored = _mm_setzero_ps();
-            if (depth != nullptr) {
-                // Drawn where the entry does not lie within 0.01 of z or nearer (or is not a
-                // number).
-                stored = _mm_loadu_ps(depth);
-                pass = _mm256_cmp_pd(_mm256_cvtps_pd(stored), _mm256_add_pd(z, nearer), _CMP_NLE_UQ);
-                drawn = _mm256_movemask_pd(pass);
-            }
-            if (drawn != 0) {
-                const __m256d uf = kDivide ? _mm256_div_pd(u, w) : u;
-                const __m256d vf = kDivide ? _mm256_div_pd(v, w) : v;
-                // Interior: 0 <= uf < fastU and 0 <= vf < fastV, here without a sign bit (so a
-                // coordinate of -0 goes the way of the border).
-                const int32_t below = _mm256_movemask_pd(_mm256_and_pd(
-                    _mm256_cmp_pd(uf, fastU, _CMP_LT_OQ), _mm256_cmp_pd(vf, fastV, _CMP_LT_OQ)));
-                const int32_t negative = _mm256_movemask_pd(_mm256_or_pd(uf, vf));
-                if ((drawn & ~(below & ~negative)) != 0) {
-                    border = true;
-                    break;
-                }
-                LaneGroup& group = chunk[n++];
-                __m256d ufd = uf, vfd = vf;
-                if (depth != nullptr) {
-                    const __m128 nearest = _mm256_cvtpd_ps(z);
-                    if (drawn == 15) {
-                        _mm_storeu_ps(depth, nearest);
-                    } else {
-                        // The drawn lanes' entries take z, the others keep theirs; lanes not
-                        // drawn sample texel (0, 0), which an interior texel's texture has.
-                        const __m128 passWords = _mm_shuffle_ps(
-                            _mm256_castps256_ps128(_mm256_castpd_ps(pass)),
-                            _mm256_extractf128_ps(_mm256_castpd_ps(pass), 1), _MM_SHUFFLE(3, 1, 3, 1));
-                        _mm_storeu_ps(depth, _mm_blendv_ps(stored, nearest, passWords));
-                        ufd = _mm256_and_pd(uf, pass);
-                        vfd = _mm256_and_pd(vf, pass);
-                    }
-                }
-                const __m256d tuf = TruncLanes(ufd), tvf = TruncLanes(vfd);
-                group.fu = _mm256_sub_pd(ufd, tuf);
-                group.fv = _mm256_sub_pd(vfd, tvf);
-                const __m128i tu = _mm256_cvttpd_epi32(tuf), tv = _mm256_cvttpd_epi32(tvf);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(group.offset),
-                                 _mm_add_epi32(_mm_mullo_epi32(_mm_srl_epi32(tv, rowShift), stride),
-                                               _mm_add_epi32(tu, _mm_add_epi32(tu, tu))));
-                group.pixel = pixel;
-                group.drawn = drawn;
-                group.white = outline ? (sectionEdgeRow ? 15
-                                                        : GroupBit<kForward>(endA, g) |
-                                                              GroupBit<kForward>(endB, g))
-                                      : 0;
-            }
+            fate = FirstPass<kDivide, kForward>(span, 4 * g, 15, z, u, v, w, chunk[n]);
+            if (fate == GroupFate::Outside) break;
+            if (fate == GroupFate::Kept) ++n;
             z = _mm256_add_pd(z, dz);
             u = _mm256_add_pd(u, du);
             v = _mm256_add_pd(v, dv);
             if (kDivide) w = _mm256_add_pd(w, dw);
-            if (depth != nullptr) depth += kDepthStep;
-            pixel += kPixelStep;
+        }
+        int64_t outsideFirst = 4 * g;
+        int32_t outsideLive = 15;
+        if (g == groups && tail && fate != GroupFate::Outside && n < kLaneChunk) {
+            // The values of the group ending with the last pixel, from the lanes of the walk
+            // index 4 below the next group's (exact, as every value of the walk is).
+            const int64_t first = s.count - 4;
+            const __m256d back = _mm256_set1_pd(static_cast<double>(4 * groups - first));
+            const __m256d tz = _mm256_sub_pd(z, _mm256_mul_pd(back, _mm256_set1_pd(steps.z)));
+            const __m256d tu = _mm256_sub_pd(u, _mm256_mul_pd(back, _mm256_set1_pd(steps.u)));
+            const __m256d tv = _mm256_sub_pd(v, _mm256_mul_pd(back, _mm256_set1_pd(steps.v)));
+            const __m256d tw =
+                kDivide ? _mm256_sub_pd(w, _mm256_mul_pd(back, _mm256_set1_pd(steps.w))) : w;
+            fate = FirstPass<kDivide, kForward>(span, first, tailLive, tz, tu, tv, tw, chunk[n]);
+            if (fate == GroupFate::Kept) ++n;
+            if (fate != GroupFate::Outside) tail = false;
+            outsideFirst = first;
+            outsideLive = tailLive;
         }
         // Second pass: the groups' colours.
         for (int32_t k = 0; k < n; ++k) {
-            const LaneGroup& group = chunk[k];
-            const __m128i colours = ShadeGroup<kShade>(shading, group);
-            if (group.drawn == 15 && group.white == 0) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(group.pixel), colours);
-                const int32_t rest = _mm_extract_epi32(colours, 2);
-                std::memcpy(group.pixel + 8, &rest, sizeof rest);
-                last = kForward ? static_cast<int32_t>(static_cast<uint32_t>(rest) >> 8)
-                                : _mm_cvtsi128_si32(colours) & 0x00FFFFFF;
-            } else {
-                uint8_t bytes[16];
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), colours);
-                for (int32_t j = 0; j < 4; ++j) {
-                    if ((group.drawn >> j & 1) == 0) continue;
-                    uint8_t* const at = group.pixel + 3 * j;
-                    if ((group.white >> j & 1) != 0) {
-                        at[0] = at[1] = at[2] = 255;
-                    } else {
-                        at[0] = bytes[3 * j];
-                        at[1] = bytes[3 * j + 1];
-                        at[2] = bytes[3 * j + 2];
-                    }
-                }
-                // The register: the lane drawn last in walking order.
-                last = LaneColour(bytes, kForward ? 31 - __builtin_clz(static_cast<uint32_t>(group.drawn))
-                                                  : __builtin_ctz(static_cast<uint32_t>(group.drawn)));
-            }
+            last = SecondPass<kShade, kForward>(shading, texture, light, chunk[k]);
         }
         if (n > 0) shaded = true;
-        if (border) {
-            // A texel that may lie at the border or outside: these four pixels one by one.
+        if (fate == GroupFate::Outside) {
+            // A texel outside the texture (the register's colour): the group pixel by pixel.
             if (shaded) {
                 std::memcpy(colour.channel, &last, sizeof last);
                 colour.set = true;
                 tri.shadedInBand = true;
                 shaded = false;
             }
+            const int64_t from = outsideLive == 15 ? outsideFirst : 4 * groups;
             DrawTexturedPixels<kFill, kTone, 3>(
-                tri, s, 4 * g, 4 * g + 4, WalkFirst<kForward>(z),
-                _mm_set_pd(WalkFirst<kForward>(v), WalkFirst<kForward>(u)), WalkFirst<kForward>(w),
-                sectionEdgeRow);
+                tri, s, from, outsideFirst + 4, WalkValue(s.z, steps.z, from),
+                _mm_set_pd(WalkValue(s.v, steps.v, from), WalkValue(s.u, steps.u, from)),
+                kDivide ? WalkValue(s.w, steps.w, from) : 1.0, sectionEdgeRow);
             std::memcpy(&last, colour.channel, sizeof last);
-            z = _mm256_add_pd(z, dz);
-            u = _mm256_add_pd(u, du);
-            v = _mm256_add_pd(v, dv);
-            if (kDivide) w = _mm256_add_pd(w, dw);
-            if (depth != nullptr) depth += kDepthStep;
-            pixel += kPixelStep;
-            ++g;
+            if (outsideLive == 15) {
+                z = _mm256_add_pd(z, dz);
+                u = _mm256_add_pd(u, du);
+                v = _mm256_add_pd(v, dv);
+                if (kDivide) w = _mm256_add_pd(w, dw);
+                ++g;
+            } else {
+                tail = false;
+            }
         }
     }
     if (shaded) {
         std::memcpy(colour.channel, &last, sizeof last);
         colour.set = true;
         tri.shadedInBand = true;
-    }
-    if (groups * 4 < s.count) {
-        DrawTexturedPixels<kFill, kTone, 3>(
-            tri, s, groups * 4, s.count, WalkFirst<kForward>(z),
-            _mm_set_pd(WalkFirst<kForward>(v), WalkFirst<kForward>(u)), WalkFirst<kForward>(w),
-            sectionEdgeRow);
     }
 }
 
