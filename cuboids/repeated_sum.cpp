@@ -62,16 +62,18 @@ bool SteadyInBinade(double start, float step, int64_t count, double* walkStep) {
     if (exponent - 52 < -1022 || exponent > 1022) return false;
     const double unit = PowerOfTwo(exponent - 52);
     const double units = static_cast<double>(step) / unit;  // exact: a power of two apart
-    const double whole = std::floor(units);
-    if (units - whole == 0.5) return false;
-    const double nearest = units - whole < 0.5 ? whole : whole + 1.0;
+    if (!(std::fabs(units) < 4503599627370496.0)) return false;
+    const double whole = static_cast<double>(static_cast<int64_t>(units));
+    const double rest = units - whole;  // exact, like the truncation
+    if (rest == 0.5 || rest == -0.5) return false;
+    const double nearest = rest > 0.5 ? whole + 1.0 : (rest < -0.5 ? whole - 1.0 : whole);
     const double reach = nearest * static_cast<double>(count);  // whole units to the last value
     if (!(std::fabs(reach) < 9007199254740992.0)) return false;
     const double last = start + reach * unit;  // exact while inside the binade
     const double low = PowerOfTwo(exponent), high = PowerOfTwo(exponent + 1);
     if ((last > 0.0) != (start > 0.0)) return false;
     const double a = std::fabs(start), b = std::fabs(last);
-    if (std::min(a, b) <= low || std::max(a, b) >= high) return false;
+    if ((a < b ? a : b) <= low || (a < b ? b : a) >= high) return false;
     *walkStep = nearest * unit;
     return true;
 }

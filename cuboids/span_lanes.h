@@ -90,27 +90,14 @@ inline __m256i BytePick(int32_t offset, int32_t base) {
 struct LaneShading {
     const uint8_t* bits;
     ptrdiff_t lowerRow;  // from a texel to two bytes before the texel below it
-    // Per channel the picks of p00, p10 (upper row) and p01, p11 (lower row).
-    __m256i pick00[3], pick10[3], pick01[3], pick11[3];
     double light[3], p;
 };
 
-// Upper row: p00 in bytes 0..2 of a pixel's eight, p10 in 3..5, the pattern's upper bytes put
-// in 6 and 7. Lower row, read from two bytes before p01 (so no read passes p11's last byte):
-// the pattern's upper bytes put in 0 and 1, p01 in 2..4, p11 in 5..7.
 inline LaneShading MakeLaneShading(const Texture& texture, const Light& light) {
-    LaneShading shading;
-    shading.bits = texture.bits;
-    shading.lowerRow = texture.stride - 2;
-    for (int32_t c = 0; c < 3; ++c) {
-        shading.pick00[c] = BytePick(c, 6);
-        shading.pick10[c] = BytePick(3 + c, 6);
-        shading.pick01[c] = BytePick(2 + c, 0);
-        shading.pick11[c] = BytePick(5 + c, 0);
-        shading.light[c] = light.channel[c];
-    }
-    shading.p = light.p;
-    return shading;
+    return LaneShading{texture.bits,
+                       texture.stride - 2,
+                       {light.channel[0], light.channel[1], light.channel[2]},
+                       light.p};
 }
 
 // Eight bytes at a and eight at b in one register, a first.
@@ -119,15 +106,18 @@ inline __m128i LoadTwoEights(const uint8_t* a, const uint8_t* b) {
         _mm_loadh_pd(_mm_castsi128_pd(LoadEightBytes(a)), reinterpret_cast<const double*>(b)));
 }
 
-// The shaded value of channel c of four interior texels, as int32 lanes.
-template <LaneShade kShade>
-inline __m128i LaneChannel(const LaneShading& shading, int32_t c, __m256i upper, __m256i lower,
-                           __m256d fu, __m256d fv) {
+// The shaded value of channel c of four interior texels, as int32 lanes. Upper row: p00 in bytes
+// 0..2 of a pixel's eight, p10 in 3..5, the pattern's upper bytes put in 6 and 7. Lower row,
+// read from two bytes before p01 (so no read passes p11's last byte): the pattern's upper bytes
+// put in 0 and 1, p01 in 2..4, p11 in 5..7.
+template <LaneShade kShade, int32_t c>
+inline __m128i LaneChannel(const LaneShading& shading, __m256i upper, __m256i lower, __m256d fu,
+                           __m256d fv) {
     const __m256d base = _mm256_set1_pd(kByteBase);
-    const __m256d u00 = _mm256_castsi256_pd(_mm256_shuffle_epi8(upper, shading.pick00[c]));
-    const __m256d u10 = _mm256_castsi256_pd(_mm256_shuffle_epi8(upper, shading.pick10[c]));
-    const __m256d u01 = _mm256_castsi256_pd(_mm256_shuffle_epi8(lower, shading.pick01[c]));
-    const __m256d u11 = _mm256_castsi256_pd(_mm256_shuffle_epi8(lower, shading.pick11[c]));
+    const __m256d u00 = _mm256_castsi256_pd(_mm256_shuffle_epi8(upper, BytePick(c, 6)));
+    const __m256d u10 = _mm256_castsi256_pd(_mm256_shuffle_epi8(upper, BytePick(3 + c, 6)));
+    const __m256d u01 = _mm256_castsi256_pd(_mm256_shuffle_epi8(lower, BytePick(2 + c, 0)));
+    const __m256d u11 = _mm256_castsi256_pd(_mm256_shuffle_epi8(lower, BytePick(5 + c, 0)));
     // a = trunc(p00 + (p10 - p00) * fu), b = trunc(p01 + (p11 - p01) * fu),
     // T = trunc(a + (b - a) * fv).
     const __m256d a = TruncLanes(_mm256_add_pd(_mm256_sub_pd(u00, base),
@@ -157,6 +147,7 @@ struct LaneGroup {
     int32_t drawn;      // bit j: the pixel of lane j passed the depth test
     int32_t white;      // bit j: the pixel of lane j lies on the outline
     int32_t edge;       // bit j: lane j is drawn with a texel in the texture's last column or row
+    bool plain;         // every lane drawn, none on the outline or with such a texel
 };
 
 // The shaded colours of a group's four pixels, three bytes each in the order of the lanes.
@@ -178,9 +169,9 @@ inline __attribute__((always_inline)) __m128i ShadeGroup(const LaneShading& shad
         _mm256_set_m128i(LoadTwoEights(tC + lowerRow, tD + lowerRow),
                          LoadTwoEights(tA + lowerRow, tB + lowerRow)),
         _mm256_srli_epi64(pattern, 48), 0x11);
-    const __m128i c0 = LaneChannel<kShade>(shading, 0, upper, lower, group.fu, group.fv);
-    const __m128i c1 = LaneChannel<kShade>(shading, 1, upper, lower, group.fu, group.fv);
-    const __m128i c2 = LaneChannel<kShade>(shading, 2, upper, lower, group.fu, group.fv);
+    const __m128i c0 = LaneChannel<kShade, 0>(shading, upper, lower, group.fu, group.fv);
+    const __m128i c1 = LaneChannel<kShade, 1>(shading, upper, lower, group.fu, group.fv);
+    const __m128i c2 = LaneChannel<kShade, 2>(shading, upper, lower, group.fu, group.fv);
     // Bytes c0 of lanes 0..3, c1 of lanes 0..3, c2 of lanes 0..3, then interleaved by lane.
     const __m128i bytes =
         _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c2));
@@ -210,7 +201,8 @@ struct LaneSpan {
     __m256d nearer;          // the depth test's margin
     __m256d fastU, fastV;    // the interior texels' limits (Texture)
     __m256d width, height;   // the texture's
-    __m128i stride, rowShift;
+    __m128i stride;          // its bytes per row
+    __m128i rowShift;        // the row divisor 1 or 2 as a shift
     float* depth;            // the span's first depth entry in walking order, or null
     uint8_t* pixel;          // its first pixel
     int64_t endA, endB;      // walk indices of the span's end pixels, which the outline marks
@@ -249,16 +241,19 @@ inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan& span, 
     if (drawn == 0) return GroupFate::Empty;
     const __m256d uf = kDivide ? _mm256_div_pd(u, w) : u;
     const __m256d vf = kDivide ? _mm256_div_pd(v, w) : v;
-    // Inside the texture: 0 <= uf < width and 0 <= vf < height; interior: below fastU and
-    // fastV. Both here without a sign bit, so that a coordinate of -0 goes the way of the
-    // texels outside.
+    // Interior: 0 <= uf < fastU and 0 <= vf < fastV; inside the texture: 0 <= uf < width and
+    // 0 <= vf < height. Both here without a sign bit, so that a coordinate of -0 goes the way
+    // of the texels outside.
     const int32_t negative = _mm256_movemask_pd(_mm256_or_pd(uf, vf));
-    const int32_t inside = _mm256_movemask_pd(_mm256_and_pd(
-        _mm256_cmp_pd(uf, span.width, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.height, _CMP_LT_OQ))) &
-        ~negative;
-    if ((drawn & ~inside) != 0) return GroupFate::Outside;
     const int32_t interior = _mm256_movemask_pd(_mm256_and_pd(
-        _mm256_cmp_pd(uf, span.fastU, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.fastV, _CMP_LT_OQ)));
+        _mm256_cmp_pd(uf, span.fastU, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.fastV, _CMP_LT_OQ))) &
+        ~negative;
+    if ((drawn & ~interior) != 0) {
+        const int32_t inside = _mm256_movemask_pd(_mm256_and_pd(
+            _mm256_cmp_pd(uf, span.width, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.height, _CMP_LT_OQ))) &
+            ~negative;
+        if ((drawn & ~inside) != 0) return GroupFate::Outside;
+    }
     group.edge = drawn & ~interior;
     __m256d ufd = uf, vfd = vf;
     if (depth != nullptr && drawn == 15) {
@@ -295,6 +290,7 @@ inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan& span, 
                                                       : GroupBit<kForward>(span.endA, first) |
                                                             GroupBit<kForward>(span.endB, first))
                                : 0;
+    group.plain = drawn == 15 && (group.white | group.edge) == 0;
     return GroupFate::Kept;
 }
 
@@ -305,7 +301,7 @@ inline __attribute__((always_inline)) int32_t SecondPass(const LaneShading& shad
                                                          const Texture& texture, const Light& light,
                                                          const LaneGroup& group) {
     __m128i colours = ShadeGroup<kShade>(shading, group);
-    if (group.drawn == 15 && (group.white | group.edge) == 0) {
+    if (group.plain) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(group.pixel), colours);
         const int32_t rest = _mm_extract_epi32(colours, 2);
         std::memcpy(group.pixel + 8, &rest, sizeof rest);
