@@ -14,42 +14,58 @@ uint64_t EnabledExtendedState() {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 
-VectorPath AskProcessor() {
+// What the processor and the operating system offer: 0 SSE2, 1 AVX2, 2 AVX2 and AVX-512.
+int AskProcessor() {
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return VectorPath::Sse2;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return 0;
     const bool osSavesState = (ecx & bit_OSXSAVE) != 0;
     const bool avx = (ecx & bit_AVX) != 0;
-    if (!osSavesState || !avx) return VectorPath::Sse2;
+    if (!osSavesState || !avx) return 0;
     // Bits 1 and 2 of XCR0: the SSE and the upper AVX register halves are saved.
-    if ((EnabledExtendedState() & 0x6) != 0x6) return VectorPath::Sse2;
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return VectorPath::Sse2;
-    return (ebx & bit_AVX2) != 0 ? VectorPath::Avx2 : VectorPath::Sse2;
+    const uint64_t state = EnabledExtendedState();
+    if ((state & 0x6) != 0x6) return 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return 0;
+    if ((ebx & bit_AVX2) == 0) return 0;
+    // Bits 5, 6 and 7: the opmask registers, the upper halves of zmm0..15 and zmm16..31.
+    const unsigned int avx512 = bit_AVX512F | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL;
+    return (ebx & avx512) == avx512 && (state & 0xE0) == 0xE0 ? 2 : 1;
 }
 
-std::atomic<int> g_limit{static_cast<int>(VectorPath::Avx2)};
+// The widest level allowed (as AskProcessor counts); 2 when no limit is asked for.
+std::atomic<int> g_limit{2};
 
 // The processor's answer once asked, -1 before. Threads that ask at the same time all get the
 // same answer, so no lock or guarded static (which would bring the C++ runtime's exception
 // support into the DLLs) is needed.
 std::atomic<int> g_supported{-1};
 
+int SupportedLevel() {
+    int supported = g_supported.load(std::memory_order_relaxed);
+    if (supported < 0) {
+        supported = AskProcessor();
+        g_supported.store(supported, std::memory_order_relaxed);
+    }
+    return supported;
+}
+
 }  // namespace
 
 VectorPath SupportedVectorPath() {
-    int supported = g_supported.load(std::memory_order_relaxed);
-    if (supported < 0) {
-        supported = static_cast<int>(AskProcessor());
-        g_supported.store(supported, std::memory_order_relaxed);
-    }
-    return static_cast<VectorPath>(supported);
+    return SupportedLevel() >= 1 ? VectorPath::Avx2 : VectorPath::Sse2;
 }
 
 VectorPath ActiveVectorPath() {
-    const int supported = static_cast<int>(SupportedVectorPath());
+    const int supported = SupportedLevel();
     const int limit = g_limit.load(std::memory_order_relaxed);
-    return static_cast<VectorPath>(limit < supported ? limit : supported);
+    return (limit < supported ? limit : supported) >= 1 ? VectorPath::Avx2 : VectorPath::Sse2;
 }
 
+bool Avx512Supported() { return SupportedLevel() == 2; }
+
+bool Avx512Active() { return SupportedLevel() == 2 && g_limit.load(std::memory_order_relaxed) == 2; }
+
 void LimitVectorPath(VectorPath widest) {
-    g_limit.store(static_cast<int>(widest), std::memory_order_relaxed);
+    g_limit.store(widest == VectorPath::Avx2 ? 1 : 0, std::memory_order_relaxed);
 }
+
+void ClearVectorPathLimit() { g_limit.store(2, std::memory_order_relaxed); }

@@ -1,35 +1,43 @@
-// The textured span of the AVX2 copy of the rasterizer, four pixels at a time: part of
+// The textured span of the wide copies of the rasterizer, a group of pixels at a time, one
+// pixel a lane of a lane layer (lanes_avx2.h: four, lanes_avx512.h: eight): part of
 // triangle_raster_body.h, included by it inside its namespace after DrawTexturedPixels, whose
-// records it uses (the intrinsics' header is included by the AVX2 file before the body).
+// records it uses.
 //
 // Where the walk of every running value of a span is steady (SteadyWalk: the value at pixel i
-// is start + i * step, exactly, for a step of its own), pixel i + 4 follows from pixel i with
-// one exact addition, so the pixels of a group need not wait for each other. Each
-// lane of a register holds one pixel (the lanes in the order of the pixels in memory, whichever
-// way the span walks), and every lane computes the same IEEE operations in the same order as
-// DrawTexturedPixels does for its pixel (no fused multiply-add), so the bits are the same: the
-// depth test and entry, u / w and v / w, the texel and its fractions, the two rows' truncated
-// interpolations and the truncated column interpolation of each channel, and the light. Two
-// exact rewritings: a truncation of a value known to lie within 0..255 is a rounding toward
-// zero in double (the conversion to an integer and back gives the same), and a texel byte t
-// becomes the double 2^52 + t by placing it in the low byte of that double's bit pattern, so
-// that subtracting 2^52, or the pattern of another byte, gives t, or the difference, exactly.
+// is start + i * step, exactly, for a step of its own), pixel i + W follows from pixel i with
+// one exact addition, so the pixels of a group need not wait for each other. Each lane holds
+// one pixel (the lanes in the order of the pixels in memory, whichever way the span walks),
+// and every lane computes the same IEEE operations in the same order as DrawTexturedPixels
+// does for its pixel (no fused multiply-add), so the bits are the same: the depth test and
+// entry, u / w and v / w, the texel and its fractions, the two rows' truncated interpolations
+// and the truncated column interpolation of each channel, and the light. Two exact rewritings:
+// a truncation of a value known to lie within 0..255 is a rounding toward zero in double (the
+// conversion to an integer and back gives the same), and a texel byte t becomes the double
+// 2^52 + t by placing it in the low byte of that double's bit pattern, so that subtracting
+// 2^52, or the pattern of another byte, gives t, or the difference, exactly.
 //
-// A group with a drawn pixel whose texel may not be an interior one (the texture's last column
-// or row, outside it, or a coordinate of -0) is drawn by DrawTexturedPixels, and so are the
-// last pixels of a span that fill no group, with the register handed over and back: the pixels
-// are drawn in their order.
+// A texel of the texture's last column or row is shaded apart, by ShadeTexel, in its lane. A
+// group with a drawn pixel whose texel may lie outside the texture (or has a coordinate of -0)
+// is drawn by DrawTexturedPixels, with the register handed over and back: the pixels are drawn
+// in their order.
 #pragma once
 
-#if defined(RASTER_AVX2)
+#if defined(RASTER_AVX512)
+#include "lanes_avx512.h"
+using SpanLanes = Avx512Lanes;
+#elif defined(RASTER_AVX2)
+#include "lanes_avx2.h"
+using SpanLanes = Avx2Lanes;
+#endif
 
-using raster::LoadEightBytes;
+#if defined(RASTER_AVX2) || defined(RASTER_AVX512)
 
 // The light as the lanes apply it: none, toward the light colour, toward black. Tone::Table is
 // one of the last two: its table holds what they compute.
 enum class LaneShade { None, Lit, Dark };
 
-// Spans shorter than this are drawn pixel by pixel: a group's set-up would not pay.
+// Spans shorter than this are drawn pixel by pixel: a group's set-up would not pay. At least
+// one group of the widest lanes.
 constexpr int64_t kLaneSpanPixels = 8;
 
 // The steps of a span's running values as the lanes take them (SteadyWalk).
@@ -50,41 +58,22 @@ inline bool LanesFit(const TriangleRaster& tri, const SpanWalk& s, bool divide, 
            (!divide || SteadyWalk(s.w, s.dw, s.count, &steps.w));
 }
 
-// The four lanes of group 0 of a running value: walk index 3 - j in lane j when walking left,
-// j when walking right. The lane of walk index 0 is start itself, as the walk's first value
-// (start + 0 * step would turn a start of -0 into +0).
-template <bool kForward>
-inline __m256d FirstLanes(double start, double step) {
-    const __m256d index = kForward ? _mm256_setr_pd(0.0, 1.0, 2.0, 3.0)
-                                   : _mm256_setr_pd(3.0, 2.0, 1.0, 0.0);
-    const __m256d first = _mm256_set1_pd(start);
-    const __m256d lanes = _mm256_add_pd(first, _mm256_mul_pd(_mm256_set1_pd(step), index));
-    return _mm256_blend_pd(lanes, first, kForward ? 1 : 8);
-}
-
-// The value of a steady walk at walk index `index` (the start itself at 0: see FirstLanes).
+// The value of a steady walk at walk index `index`. At 0 it is start itself, as the walk's
+// first value (start + 0 * step would turn a start of -0 into +0).
 inline double WalkValue(double start, double step, int64_t index) {
     return index == 0 ? start : start + step * static_cast<double>(index);
 }
 
-inline __m256d TruncLanes(__m256d value) {
-    return _mm256_round_pd(value, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+// The lanes of group 0 of a running value (see L::Index).
+template <class L, bool kForward>
+inline typename L::Doubles FirstLanes(double start, double step) {
+    const typename L::Doubles lanes =
+        L::Add(L::Set(start), L::Mul(L::Set(step), L::Index(kForward)));
+    return L::WithFirst(lanes, start, kForward);
 }
 
 // 2^52: its bit pattern with a byte t in the low byte is the double 2^52 + t.
 constexpr double kByteBase = 4503599627370496.0;
-
-// The shuffle that makes the double 2^52 + t of the byte t at `offset` of each pixel's eight
-// bytes (pixels A and B in the low half of the register, C and D in the high half), taking the
-// pattern's two upper bytes from bytes `base` and `base` + 1 of the pixel's eight.
-inline __m256i BytePick(int32_t offset, int32_t base) {
-    const char z = -1;
-    const char t = static_cast<char>(offset), b = static_cast<char>(base);
-    const __m128i half = _mm_setr_epi8(t, z, z, z, z, z, b, static_cast<char>(b + 1),
-                                       static_cast<char>(8 + t), z, z, z, z, z,
-                                       static_cast<char>(8 + b), static_cast<char>(9 + b));
-    return _mm256_broadcastsi128_si256(half);
-}
 
 // What every group of a span shades with.
 struct LaneShading {
@@ -100,95 +89,67 @@ inline LaneShading MakeLaneShading(const Texture& texture, const Light& light) {
                        light.p};
 }
 
-// Eight bytes at a and eight at b in one register, a first.
-inline __m128i LoadTwoEights(const uint8_t* a, const uint8_t* b) {
-    return _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(LoadEightBytes(a)), reinterpret_cast<const double*>(b)));
-}
-
-// The shaded value of channel c of four interior texels, as int32 lanes. Upper row: p00 in bytes
-// 0..2 of a pixel's eight, p10 in 3..5, the pattern's upper bytes put in 6 and 7. Lower row,
-// read from two bytes before p01 (so no read passes p11's last byte): the pattern's upper bytes
-// put in 0 and 1, p01 in 2..4, p11 in 5..7.
-template <LaneShade kShade, int32_t c>
-inline __m128i LaneChannel(const LaneShading& shading, __m256i upper, __m256i lower, __m256d fu,
-                           __m256d fv) {
-    const __m256d base = _mm256_set1_pd(kByteBase);
-    const __m256d u00 = _mm256_castsi256_pd(_mm256_shuffle_epi8(upper, BytePick(c, 6)));
-    const __m256d u10 = _mm256_castsi256_pd(_mm256_shuffle_epi8(upper, BytePick(3 + c, 6)));
-    const __m256d u01 = _mm256_castsi256_pd(_mm256_shuffle_epi8(lower, BytePick(2 + c, 0)));
-    const __m256d u11 = _mm256_castsi256_pd(_mm256_shuffle_epi8(lower, BytePick(5 + c, 0)));
+// The shaded value of channel c of a group's interior texels, as int32 lanes. Upper row: p00 in
+// bytes 0..2 of a pixel's eight, p10 in 3..5, the pattern's upper bytes put in 6 and 7. Lower
+// row, read from two bytes before p01 (so no read passes p11's last byte): the pattern's upper
+// bytes put in 0 and 1, p01 in 2..4, p11 in 5..7.
+template <class L, LaneShade kShade, int32_t c>
+inline typename L::Ints LaneChannel(const LaneShading& shading, typename L::Bytes upper,
+                                    typename L::Bytes lower, typename L::Doubles fu,
+                                    typename L::Doubles fv) {
+    using D = typename L::Doubles;
+    const D base = L::Set(kByteBase);
+    const D u00 = L::template Pick<c, 6>(upper), u10 = L::template Pick<3 + c, 6>(upper);
+    const D u01 = L::template Pick<2 + c, 0>(lower), u11 = L::template Pick<5 + c, 0>(lower);
     // a = trunc(p00 + (p10 - p00) * fu), b = trunc(p01 + (p11 - p01) * fu),
     // T = trunc(a + (b - a) * fv).
-    const __m256d a = TruncLanes(_mm256_add_pd(_mm256_sub_pd(u00, base),
-                                               _mm256_mul_pd(_mm256_sub_pd(u10, u00), fu)));
-    const __m256d b = TruncLanes(_mm256_add_pd(_mm256_sub_pd(u01, base),
-                                               _mm256_mul_pd(_mm256_sub_pd(u11, u01), fu)));
-    __m256d t = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), fv));
+    const D a = L::Trunc(L::Add(L::Sub(u00, base), L::Mul(L::Sub(u10, u00), fu)));
+    const D b = L::Trunc(L::Add(L::Sub(u01, base), L::Mul(L::Sub(u11, u01), fu)));
+    D t = L::Add(a, L::Mul(L::Sub(b, a), fv));
     if (kShade != LaneShade::None) {
-        t = TruncLanes(t);
-        const __m256d shadeP = _mm256_set1_pd(shading.p);
+        t = L::Trunc(t);
+        const D shadeP = L::Set(shading.p);
         if (kShade == LaneShade::Lit) {
-            t = _mm256_add_pd(
-                t, _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(shading.light[c]), t), shadeP));
+            t = L::Add(t, L::Mul(L::Sub(L::Set(shading.light[c]), t), shadeP));
         } else {
-            t = _mm256_sub_pd(t, _mm256_mul_pd(t, shadeP));
+            t = L::Sub(t, L::Mul(t, shadeP));
         }
     }
-    return _mm256_cvttpd_epi32(t);
+    return L::ToInts(t);
 }
 
-// What the first pass of DrawLanes keeps of a group of four pixels for the second.
+// What the first pass of DrawLanes keeps of a group of pixels for the second.
+template <class L>
 struct LaneGroup {
-    __m256d fu, fv;     // the texel fractions
-    __m256d uf, vf;     // the texel coordinates, kept when `edge` is not 0
-    int32_t offset[4];  // the texels' offsets in the texture
-    uint8_t* pixel;     // the group's pixel lowest in memory
-    int32_t drawn;      // bit j: the pixel of lane j passed the depth test
-    int32_t white;      // bit j: the pixel of lane j lies on the outline
-    int32_t edge;       // bit j: lane j is drawn with a texel in the texture's last column or row
-    bool plain;         // every lane drawn, none on the outline or with such a texel
+    typename L::Doubles fu, fv;  // the texel fractions
+    typename L::Doubles uf, vf;  // the texel coordinates, kept when `edge` is not 0
+    int32_t offset[L::kWidth];   // the texels' offsets in the texture
+    uint8_t* pixel;              // the group's pixel lowest in memory
+    int32_t drawn;               // bit j: the pixel of lane j passed the depth test
+    int32_t white;               // bit j: the pixel of lane j lies on the outline
+    int32_t edge;                // bit j: lane j is drawn with a texel of the last column or row
+    bool plain;                  // every lane drawn, none on the outline or with such a texel
 };
 
-// The shaded colours of a group's four pixels, three bytes each in the order of the lanes.
-template <LaneShade kShade>
-inline __attribute__((always_inline)) __m128i ShadeGroup(const LaneShading& shading,
-                                                          const LaneGroup& group) {
-    const uint8_t* const bits = shading.bits;
-    const uint8_t* const tA = bits + group.offset[0];
-    const uint8_t* const tB = bits + group.offset[1];
-    const uint8_t* const tC = bits + group.offset[2];
-    const uint8_t* const tD = bits + group.offset[3];
-    const ptrdiff_t lowerRow = shading.lowerRow;
-    const __m256i pattern = _mm256_castpd_si256(_mm256_set1_pd(kByteBase));
-    // The pattern's upper bytes into bytes 6, 7 of each upper eight and 0, 1 of each lower
-    // eight (words 3 and 0 of each).
-    const __m256i upper = _mm256_blend_epi16(
-        _mm256_set_m128i(LoadTwoEights(tC, tD), LoadTwoEights(tA, tB)), pattern, 0x88);
-    const __m256i lower = _mm256_blend_epi16(
-        _mm256_set_m128i(LoadTwoEights(tC + lowerRow, tD + lowerRow),
-                         LoadTwoEights(tA + lowerRow, tB + lowerRow)),
-        _mm256_srli_epi64(pattern, 48), 0x11);
-    const __m128i c0 = LaneChannel<kShade, 0>(shading, upper, lower, group.fu, group.fv);
-    const __m128i c1 = LaneChannel<kShade, 1>(shading, upper, lower, group.fu, group.fv);
-    const __m128i c2 = LaneChannel<kShade, 2>(shading, upper, lower, group.fu, group.fv);
-    // Bytes c0 of lanes 0..3, c1 of lanes 0..3, c2 of lanes 0..3, then interleaved by lane.
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c2));
-    return _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
+// The shaded colours of a group's pixels, three bytes each in the order of the lanes.
+template <class L, LaneShade kShade>
+inline __attribute__((always_inline)) typename L::Colours ShadeGroup(const LaneShading& shading,
+                                                                      const LaneGroup<L>& group) {
+    const typename L::Bytes upper = L::template Rows<6>(shading.bits, group.offset, 0, kByteBase);
+    const typename L::Bytes lower =
+        L::template Rows<0>(shading.bits, group.offset, shading.lowerRow, kByteBase);
+    const typename L::Ints c0 = LaneChannel<L, kShade, 0>(shading, upper, lower, group.fu, group.fv);
+    const typename L::Ints c1 = LaneChannel<L, kShade, 1>(shading, upper, lower, group.fu, group.fv);
+    const typename L::Ints c2 = LaneChannel<L, kShade, 2>(shading, upper, lower, group.fu, group.fv);
+    return L::Pack(c0, c1, c2);
 }
 
 // Bit j set for the lane of the pixel of walk index `index` when it lies in the group whose
 // first pixel in walking order has walk index `first`.
-template <bool kForward>
+template <class L, bool kForward>
 inline int32_t GroupBit(int64_t index, int64_t first) {
     const int64_t k = index - first;
-    return k >= 0 && k < 4 ? 1 << (kForward ? k : 3 - k) : 0;
-}
-
-// The three bytes of lane j of a group's colours as the register's word (channel c in byte c).
-inline int32_t LaneColour(const uint8_t colours[16], int32_t j) {
-    return colours[3 * j] | colours[3 * j + 1] << 8 | colours[3 * j + 2] << 16;
+    return k >= 0 && k < L::kWidth ? 1 << (kForward ? k : L::kWidth - 1 - k) : 0;
 }
 
 // Groups of pixels the first pass of DrawLanes collects before the second shades them: enough
@@ -197,15 +158,16 @@ inline int32_t LaneColour(const uint8_t colours[16], int32_t j) {
 constexpr int32_t kLaneChunk = 16;
 
 // What the first pass of a span works with.
+template <class L>
 struct LaneSpan {
-    __m256d nearer;          // the depth test's margin
-    __m256d fastU, fastV;    // the interior texels' limits (Texture)
-    __m256d width, height;   // the texture's
-    __m128i stride;          // its bytes per row
-    __m128i rowShift;        // the row divisor 1 or 2 as a shift
-    float* depth;            // the span's first depth entry in walking order, or null
-    uint8_t* pixel;          // its first pixel
-    int64_t endA, endB;      // walk indices of the span's end pixels, which the outline marks
+    typename L::Doubles nearer;         // the depth test's margin
+    typename L::Doubles fastU, fastV;   // the interior texels' limits (Texture)
+    typename L::Doubles width, height;  // the texture's
+    int32_t stride;                     // its bytes per row
+    __m128i rowShift;                   // the row divisor 1 or 2 as a shift
+    float* depth;                       // the span's first depth entry in walking order, or null
+    uint8_t* pixel;                     // its first pixel
+    int64_t endA, endB;  // walk indices of the span's end pixels, which the outline marks
     bool outline, sectionEdgeRow;
 };
 
@@ -217,113 +179,90 @@ enum class GroupFate { Empty, Kept, Outside };
 // running values in the lanes: the depth test, written where the group is kept; the texel
 // coordinates, fractions and offsets. `live`: the lanes that are the group's (the others'
 // pixels belong to the group before).
-template <bool kDivide, bool kForward>
-inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan& span, int64_t first,
-                                                          int32_t live, __m256d z, __m256d u,
-                                                          __m256d v, __m256d w, LaneGroup& group) {
+template <class L, bool kDivide, bool kForward>
+inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan<L>& span, int64_t first,
+                                                          int32_t live, typename L::Doubles z,
+                                                          typename L::Doubles u,
+                                                          typename L::Doubles v,
+                                                          typename L::Doubles w,
+                                                          LaneGroup<L>& group) {
+    using D = typename L::Doubles;
+    constexpr int32_t kLast = L::kWidth - 1;
     // The group's pixel and depth entry lowest in memory.
     float* const depth = span.depth == nullptr
                              ? nullptr
-                             : (kForward ? span.depth + first : span.depth - (first + 3));
-    __m256d pass = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
-    if (live != 15) {
-        pass = _mm256_castsi256_pd(_mm256_setr_epi64x(-(live & 1), -(live >> 1 & 1),
-                                                      -(live >> 2 & 1), -(live >> 3 & 1)));
-    }
-    __m128 stored = _mm_setzero_ps();
+                             : (kForward ? span.depth + first : span.depth - (first + kLast));
+    int32_t drawn = live;
+    typename L::Floats stored{};
     if (depth != nullptr) {
         // Drawn where the entry does not lie within 0.01 of z or nearer (or is not a number).
-        stored = _mm_loadu_ps(depth);
-        pass = _mm256_and_pd(pass, _mm256_cmp_pd(_mm256_cvtps_pd(stored),
-                                                 _mm256_add_pd(z, span.nearer), _CMP_NLE_UQ));
+        stored = L::LoadDepth(depth);
+        drawn &= L::Beyond(stored, L::Add(z, span.nearer));
     }
-    const int32_t drawn = _mm256_movemask_pd(pass);
     if (drawn == 0) return GroupFate::Empty;
-    const __m256d uf = kDivide ? _mm256_div_pd(u, w) : u;
-    const __m256d vf = kDivide ? _mm256_div_pd(v, w) : v;
+    const D uf = kDivide ? L::Div(u, w) : u;
+    const D vf = kDivide ? L::Div(v, w) : v;
     // Interior: 0 <= uf < fastU and 0 <= vf < fastV; inside the texture: 0 <= uf < width and
     // 0 <= vf < height. Both here without a sign bit, so that a coordinate of -0 goes the way
     // of the texels outside.
-    const int32_t negative = _mm256_movemask_pd(_mm256_or_pd(uf, vf));
-    const int32_t interior = _mm256_movemask_pd(_mm256_and_pd(
-        _mm256_cmp_pd(uf, span.fastU, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.fastV, _CMP_LT_OQ))) &
-        ~negative;
+    const int32_t negative = L::Signs(uf, vf);
+    const int32_t interior = L::Below(uf, span.fastU) & L::Below(vf, span.fastV) & ~negative;
     if ((drawn & ~interior) != 0) {
-        const int32_t inside = _mm256_movemask_pd(_mm256_and_pd(
-            _mm256_cmp_pd(uf, span.width, _CMP_LT_OQ), _mm256_cmp_pd(vf, span.height, _CMP_LT_OQ))) &
-            ~negative;
+        const int32_t inside = L::Below(uf, span.width) & L::Below(vf, span.height) & ~negative;
         if ((drawn & ~inside) != 0) return GroupFate::Outside;
     }
     group.edge = drawn & ~interior;
-    __m256d ufd = uf, vfd = vf;
-    if (depth != nullptr && drawn == 15) {
-        _mm_storeu_ps(depth, _mm256_cvtpd_ps(z));
-    } else if (depth != nullptr) {
-        // The drawn lanes' entries take z, the others keep theirs.
-        const __m128 passWords =
-            _mm_shuffle_ps(_mm256_castps256_ps128(_mm256_castpd_ps(pass)),
-                           _mm256_extractf128_ps(_mm256_castpd_ps(pass), 1), _MM_SHUFFLE(3, 1, 3, 1));
-        _mm_storeu_ps(depth, _mm_blendv_ps(stored, _mm256_cvtpd_ps(z), passWords));
-    }
-    if (drawn != 15 || group.edge != 0) {
+    if (depth != nullptr) L::StoreDepth(depth, z, stored, drawn);
+    D ufd = uf, vfd = vf;
+    if (drawn != L::kAll || group.edge != 0) {
         // Lanes not drawn, and lanes of a texel at the last column or row (which are shaded
         // apart), sample texel (0, 0), which an interior texel's texture has.
-        const __m256d sampled = _mm256_andnot_pd(
-            _mm256_castsi256_pd(_mm256_setr_epi64x(-(group.edge & 1), -(group.edge >> 1 & 1),
-                                                   -(group.edge >> 2 & 1), -(group.edge >> 3 & 1))),
-            pass);
-        ufd = _mm256_and_pd(uf, sampled);
-        vfd = _mm256_and_pd(vf, sampled);
+        ufd = L::Keep(uf, drawn & ~group.edge);
+        vfd = L::Keep(vf, drawn & ~group.edge);
         group.uf = uf;
         group.vf = vf;
     }
-    const __m256d tuf = TruncLanes(ufd), tvf = TruncLanes(vfd);
-    group.fu = _mm256_sub_pd(ufd, tuf);
-    group.fv = _mm256_sub_pd(vfd, tvf);
-    const __m128i tu = _mm256_cvttpd_epi32(tuf), tv = _mm256_cvttpd_epi32(tvf);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(group.offset),
-                     _mm_add_epi32(_mm_mullo_epi32(_mm_srl_epi32(tv, span.rowShift), span.stride),
-                                   _mm_add_epi32(tu, _mm_add_epi32(tu, tu))));
-    group.pixel = kForward ? span.pixel + 3 * first : span.pixel - 3 * (first + 3);
+    const D tuf = L::Trunc(ufd), tvf = L::Trunc(vfd);
+    group.fu = L::Sub(ufd, tuf);
+    group.fv = L::Sub(vfd, tvf);
+    L::Offsets(tuf, tvf, span.rowShift, span.stride, group.offset);
+    group.pixel = kForward ? span.pixel + 3 * first : span.pixel - 3 * (first + kLast);
     group.drawn = drawn;
-    group.white = span.outline ? (span.sectionEdgeRow ? 15
-                                                      : GroupBit<kForward>(span.endA, first) |
-                                                            GroupBit<kForward>(span.endB, first))
+    group.white = span.outline ? (span.sectionEdgeRow ? L::kAll
+                                                      : GroupBit<L, kForward>(span.endA, first) |
+                                                            GroupBit<L, kForward>(span.endB, first))
                                : 0;
-    group.plain = drawn == 15 && (group.white | group.edge) == 0;
+    group.plain = drawn == L::kAll && (group.white | group.edge) == 0;
     return GroupFate::Kept;
 }
 
 // The second pass of a group: its colours written, and the register's word of its pixel drawn
 // last in walking order.
-template <LaneShade kShade, bool kForward>
+template <class L, LaneShade kShade, bool kForward>
 inline __attribute__((always_inline)) int32_t SecondPass(const LaneShading& shading,
                                                          const Texture& texture, const Light& light,
-                                                         const LaneGroup& group) {
-    __m128i colours = ShadeGroup<kShade>(shading, group);
+                                                         const LaneGroup<L>& group) {
+    const typename L::Colours colours = ShadeGroup<L, kShade>(shading, group);
     if (group.plain) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(group.pixel), colours);
-        const int32_t rest = _mm_extract_epi32(colours, 2);
-        std::memcpy(group.pixel + 8, &rest, sizeof rest);
-        return kForward ? static_cast<int32_t>(static_cast<uint32_t>(rest) >> 8)
-                        : _mm_cvtsi128_si32(colours) & 0x00FFFFFF;
+        L::StoreAll(group.pixel, colours);
+        return L::LastLane(colours, kForward);
     }
-    uint8_t bytes[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), colours);
+    uint8_t bytes[sizeof(typename L::Colours)];
+    L::Store(bytes, colours);
     if (group.edge != 0) {
         // Texels of the last column or row: the pixel-by-pixel shading (inside the texture,
         // so it neither reads nor needs the register).
-        double uf[4], vf[4];
-        _mm256_storeu_pd(uf, group.uf);
-        _mm256_storeu_pd(vf, group.vf);
-        for (int32_t j = 0; j < 4; ++j) {
+        double uf[L::kWidth], vf[L::kWidth];
+        L::Store(uf, group.uf);
+        L::Store(vf, group.vf);
+        for (int32_t j = 0; j < L::kWidth; ++j) {
             if ((group.edge >> j & 1) == 0) continue;
             ColourRegister texel{};
             ShadeTexel(texture, light, uf[j], vf[j], 3, texel);
             std::memcpy(bytes + 3 * j, texel.channel, 3);
         }
     }
-    for (int32_t j = 0; j < 4; ++j) {
+    for (int32_t j = 0; j < L::kWidth; ++j) {
         if ((group.drawn >> j & 1) == 0) continue;
         uint8_t* const at = group.pixel + 3 * j;
         if ((group.white >> j & 1) != 0) {
@@ -336,29 +275,32 @@ inline __attribute__((always_inline)) int32_t SecondPass(const LaneShading& shad
     }
     // The register: the lane drawn last in walking order.
     const uint32_t drawn = static_cast<uint32_t>(group.drawn);
-    return LaneColour(bytes, kForward ? 31 - __builtin_clz(drawn) : __builtin_ctz(drawn));
+    const int32_t j = kForward ? 31 - __builtin_clz(drawn) : __builtin_ctz(drawn);
+    return bytes[3 * j] | bytes[3 * j + 1] << 8 | bytes[3 * j + 2] << 16;
 }
 
-template <Fill kFill, Tone kTone, LaneShade kShade, bool kForward>
+template <class L, Fill kFill, Tone kTone, LaneShade kShade, bool kForward>
 void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
                bool sectionEdgeRow) {
+    using D = typename L::Doubles;
     constexpr bool kDivide = kFill == Fill::Texture;
+    constexpr int32_t kW = L::kWidth;
     const Texture& texture = tri.texture;
     const Light& light = tri.light;
-    __m256d z = FirstLanes<kForward>(s.z, steps.z);
-    __m256d u = FirstLanes<kForward>(s.u, steps.u);
-    __m256d v = FirstLanes<kForward>(s.v, steps.v);
-    __m256d w = kDivide ? FirstLanes<kForward>(s.w, steps.w) : _mm256_set1_pd(1.0);
-    // Four steps at once: exact, as every value of the walk is.
-    const __m256d dz = _mm256_set1_pd(4.0 * steps.z), du = _mm256_set1_pd(4.0 * steps.u);
-    const __m256d dv = _mm256_set1_pd(4.0 * steps.v), dw = _mm256_set1_pd(4.0 * steps.w);
-    LaneSpan span;
-    span.nearer = _mm256_set1_pd(0.01);
-    span.fastU = _mm256_set1_pd(texture.fastU);
-    span.fastV = _mm256_set1_pd(texture.fastV);
-    span.width = _mm256_set1_pd(static_cast<double>(texture.width));
-    span.height = _mm256_set1_pd(static_cast<double>(texture.height));
-    span.stride = _mm_set1_epi32(static_cast<int32_t>(texture.stride));
+    D z = FirstLanes<L, kForward>(s.z, steps.z);
+    D u = FirstLanes<L, kForward>(s.u, steps.u);
+    D v = FirstLanes<L, kForward>(s.v, steps.v);
+    D w = kDivide ? FirstLanes<L, kForward>(s.w, steps.w) : L::Set(1.0);
+    // A group's steps at once: exact, as every value of the walk is.
+    const D dz = L::Set(kW * steps.z), du = L::Set(kW * steps.u);
+    const D dv = L::Set(kW * steps.v), dw = L::Set(kW * steps.w);
+    LaneSpan<L> span;
+    span.nearer = L::Set(0.01);
+    span.fastU = L::Set(texture.fastU);
+    span.fastV = L::Set(texture.fastV);
+    span.width = L::Set(static_cast<double>(texture.width));
+    span.height = L::Set(static_cast<double>(texture.height));
+    span.stride = static_cast<int32_t>(texture.stride);
     span.rowShift = _mm_cvtsi32_si128(texture.rowShift);
     span.depth = s.depth;
     span.pixel = s.pixel;
@@ -372,12 +314,12 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
     int32_t last;
     std::memcpy(&last, colour.channel, sizeof last);
     bool shaded = false;  // a texel inside the texture shaded into `last` since it was put back
-    const int64_t groups = s.count / 4;
+    const int64_t groups = s.count / kW;
     // The last pixels that fill no group of their own are the live lanes of a group ending
     // with the span's last pixel.
-    const int32_t rest = static_cast<int32_t>(s.count - 4 * groups);
-    const int32_t tailLive = kForward ? (15 << (4 - rest)) & 15 : 15 >> (4 - rest);
-    LaneGroup chunk[kLaneChunk];
+    const int32_t rest = static_cast<int32_t>(s.count - kW * groups);
+    const int32_t tailLive = kForward ? (L::kAll << (kW - rest)) & L::kAll : L::kAll >> (kW - rest);
+    LaneGroup<L> chunk[kLaneChunk];
     int64_t g = 0;
     bool tail = rest > 0;
     while (g < groups || tail) {
@@ -385,27 +327,26 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
         int32_t n = 0;
         GroupFate fate = GroupFate::Empty;
         for (; g < groups && n < kLaneChunk; ++g) {
-            fate = FirstPass<kDivide, kForward>(span, 4 * g, 15, z, u, v, w, chunk[n]);
+            fate = FirstPass<L, kDivide, kForward>(span, kW * g, L::kAll, z, u, v, w, chunk[n]);
             if (fate == GroupFate::Outside) break;
             if (fate == GroupFate::Kept) ++n;
-            z = _mm256_add_pd(z, dz);
-            u = _mm256_add_pd(u, du);
-            v = _mm256_add_pd(v, dv);
-            if (kDivide) w = _mm256_add_pd(w, dw);
+            z = L::Add(z, dz);
+            u = L::Add(u, du);
+            v = L::Add(v, dv);
+            if (kDivide) w = L::Add(w, dw);
         }
-        int64_t outsideFirst = 4 * g;
-        int32_t outsideLive = 15;
+        int64_t outsideFirst = kW * g;
+        int32_t outsideLive = L::kAll;
         if (g == groups && tail && fate != GroupFate::Outside && n < kLaneChunk) {
             // The values of the group ending with the last pixel, from the lanes of the walk
-            // index 4 below the next group's (exact, as every value of the walk is).
-            const int64_t first = s.count - 4;
-            const __m256d back = _mm256_set1_pd(static_cast<double>(4 * groups - first));
-            const __m256d tz = _mm256_sub_pd(z, _mm256_mul_pd(back, _mm256_set1_pd(steps.z)));
-            const __m256d tu = _mm256_sub_pd(u, _mm256_mul_pd(back, _mm256_set1_pd(steps.u)));
-            const __m256d tv = _mm256_sub_pd(v, _mm256_mul_pd(back, _mm256_set1_pd(steps.v)));
-            const __m256d tw =
-                kDivide ? _mm256_sub_pd(w, _mm256_mul_pd(back, _mm256_set1_pd(steps.w))) : w;
-            fate = FirstPass<kDivide, kForward>(span, first, tailLive, tz, tu, tv, tw, chunk[n]);
+            // index `rest` below the next group's (exact, as every value of the walk is).
+            const int64_t first = s.count - kW;
+            const D back = L::Set(static_cast<double>(kW - rest));
+            const D tz = L::Sub(z, L::Mul(back, L::Set(steps.z)));
+            const D tu = L::Sub(u, L::Mul(back, L::Set(steps.u)));
+            const D tv = L::Sub(v, L::Mul(back, L::Set(steps.v)));
+            const D tw = kDivide ? L::Sub(w, L::Mul(back, L::Set(steps.w))) : w;
+            fate = FirstPass<L, kDivide, kForward>(span, first, tailLive, tz, tu, tv, tw, chunk[n]);
             if (fate == GroupFate::Kept) ++n;
             if (fate != GroupFate::Outside) tail = false;
             outsideFirst = first;
@@ -413,7 +354,7 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
         }
         // Second pass: the groups' colours.
         for (int32_t k = 0; k < n; ++k) {
-            last = SecondPass<kShade, kForward>(shading, texture, light, chunk[k]);
+            last = SecondPass<L, kShade, kForward>(shading, texture, light, chunk[k]);
         }
         if (n > 0) shaded = true;
         if (fate == GroupFate::Outside) {
@@ -424,17 +365,17 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
                 tri.shadedInBand = true;
                 shaded = false;
             }
-            const int64_t from = outsideLive == 15 ? outsideFirst : 4 * groups;
+            const int64_t from = outsideLive == L::kAll ? outsideFirst : kW * groups;
             DrawTexturedPixels<kFill, kTone, 3>(
-                tri, s, from, outsideFirst + 4, WalkValue(s.z, steps.z, from),
+                tri, s, from, outsideFirst + kW, WalkValue(s.z, steps.z, from),
                 _mm_set_pd(WalkValue(s.v, steps.v, from), WalkValue(s.u, steps.u, from)),
                 kDivide ? WalkValue(s.w, steps.w, from) : 1.0, sectionEdgeRow);
             std::memcpy(&last, colour.channel, sizeof last);
-            if (outsideLive == 15) {
-                z = _mm256_add_pd(z, dz);
-                u = _mm256_add_pd(u, du);
-                v = _mm256_add_pd(v, dv);
-                if (kDivide) w = _mm256_add_pd(w, dw);
+            if (outsideLive == L::kAll) {
+                z = L::Add(z, dz);
+                u = L::Add(u, du);
+                v = L::Add(v, dv);
+                if (kDivide) w = L::Add(w, dw);
                 ++g;
             } else {
                 tail = false;
@@ -452,9 +393,9 @@ template <Fill kFill, Tone kTone, LaneShade kShade>
 void DrawLanesBothWays(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
                        bool sectionEdgeRow) {
     if (s.step > 0) {
-        DrawLanes<kFill, kTone, kShade, true>(tri, s, steps, sectionEdgeRow);
+        DrawLanes<SpanLanes, kFill, kTone, kShade, true>(tri, s, steps, sectionEdgeRow);
     } else {
-        DrawLanes<kFill, kTone, kShade, false>(tri, s, steps, sectionEdgeRow);
+        DrawLanes<SpanLanes, kFill, kTone, kShade, false>(tri, s, steps, sectionEdgeRow);
     }
 }
 
@@ -472,4 +413,4 @@ void DrawTexturedLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& 
     }
 }
 
-#endif  // RASTER_AVX2
+#endif  // RASTER_AVX2 || RASTER_AVX512

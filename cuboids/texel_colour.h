@@ -133,6 +133,12 @@ inline __m128i LoadEightBytes(const uint8_t* address) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(address));
 }
 
+// Eight bytes at a and eight at b in one register, a first.
+inline __m128i LoadTwoEights(const uint8_t* a, const uint8_t* b) {
+    return _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(LoadEightBytes(a)), reinterpret_cast<const double*>(b)));
+}
+
 // The light applied to two texel values in double lanes, truncated.
 template <Tone kTone>
 inline __m128i ShadePair(__m128d texel, __m128d light, __m128d p) {

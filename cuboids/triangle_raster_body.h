@@ -345,14 +345,14 @@ void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, in
 
 #include "span_lanes.h"
 
-// A textured row: four pixels at a time where the AVX2 copy can (span_lanes.h), else the
-// pixels one by one.
+// A textured row: a group of pixels at a time where the AVX2 or AVX-512 copy can
+// (span_lanes.h), else the pixels one by one.
 template <Fill kFill, Tone kTone, int kChannels>
 void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2,
                       bool sectionEdgeRow) {
     SpanWalk s;
     if (!StartSpan<true, kFill == Fill::Texture>(tri.target, y, e1, e2, s)) return;
-#if defined(RASTER_AVX2)
+#if defined(RASTER_AVX2) || defined(RASTER_AVX512)
     LaneSteps steps;
     if (kChannels == 3 && kTone != Tone::Any && LanesFit(tri, s, kFill == Fill::Texture, steps)) {
         DrawTexturedLanes<kFill, kTone>(tri, s, steps, sectionEdgeRow);

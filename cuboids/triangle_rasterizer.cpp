@@ -9,11 +9,13 @@ int32_t DrawTriangleSse2(ImageView* target, const SceneParams* scene, Triangle* 
 }
 
 int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* triangle) {
+    if (Avx512Active()) return DrawTriangleAvx512(target, scene, triangle);
     if (ActiveVectorPath() == VectorPath::Avx2) return DrawTriangleAvx2(target, scene, triangle);
     return DrawTriangleOnThisPath(target, scene, triangle);
 }
 
 bool TriangleMayDraw(const ImageView* target, const SceneParams* scene, const Triangle* triangle) {
+    if (Avx512Active()) return TriangleMayDrawAvx512(target, scene, triangle);
     if (ActiveVectorPath() == VectorPath::Avx2) return TriangleMayDrawAvx2(target, scene, triangle);
     return TriangleMayDrawOnThisPath(target, scene, triangle);
 }

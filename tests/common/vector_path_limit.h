@@ -5,10 +5,11 @@
 
 #include "core/vector_path.h"
 
-// Limits the vector path while it lives; the widest supported path again afterwards.
+// Limits the vector path while it lives (no AVX-512 copy either); every supported path again
+// afterwards.
 struct VectorPathLimit {
     explicit VectorPathLimit(VectorPath widest) { LimitVectorPath(widest); }
-    ~VectorPathLimit() { LimitVectorPath(VectorPath::Avx2); }
+    ~VectorPathLimit() { ClearVectorPathLimit(); }
     VectorPathLimit(const VectorPathLimit&) = delete;
     VectorPathLimit& operator=(const VectorPathLimit&) = delete;
 };

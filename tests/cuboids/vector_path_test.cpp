@@ -1,6 +1,7 @@
-// The AVX2 copy of the rasterizer against the SSE2 copy on a machine that has both: every byte
-// of many frames, and of many single triangles with their depth entries, must match. (The
-// literal-equivalence tests judge whichever copy the machine runs; this ties the other to it.)
+// The AVX2 and AVX-512 copies of the rasterizer against the SSE2 copy on a machine that has
+// them: every byte of many frames, and of many single triangles with their depth entries, must
+// match. (The literal-equivalence tests judge whichever copy the machine runs; this ties the
+// others to it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,11 +22,16 @@ namespace {
 using cuboids_test::Dice;
 using test_frames::FrameSet;
 
-// The output bytes (with guards) of one frame drawn on the given path, and its result.
-std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int32_t halfHeight,
+// The copies of the per-pixel code a whole frame can be drawn with.
+enum class FrameCopy { Sse2, Avx2, Avx512 };
+
+// The output bytes (with guards) of one frame drawn with the given copy, and its result.
+std::vector<uint8_t> RenderOn(FrameCopy copy, int32_t width, int32_t rows, int32_t halfHeight,
                               float progress, CuboidsSettings settings, int32_t* result) {
-    const VectorPathLimit limit(path);
-    EXPECT_EQ(path, ActiveVectorPath());
+    const VectorPathLimit limit(copy == FrameCopy::Sse2 ? VectorPath::Sse2 : VectorPath::Avx2);
+    if (copy == FrameCopy::Avx512) ClearVectorPathLimit();
+    EXPECT_EQ(copy == FrameCopy::Sse2 ? VectorPath::Sse2 : VectorPath::Avx2, ActiveVectorPath());
+    EXPECT_EQ(copy == FrameCopy::Avx512, Avx512Active());
     FrameSet frames = test_frames::MakeFrameSet(width, rows);
     const EffectRequest request = FrameRequest(frames, &settings, progress);
     const FrameSetup setup = test_frames::DecodedSetup(request, halfHeight);
@@ -33,21 +39,42 @@ std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int3
     return frames.output.bytes;
 }
 
-::testing::AssertionResult SameOnBothPaths(int32_t width, int32_t rows, int32_t halfHeight,
+// The frame drawn by the SSE2 copy against the AVX2 copy and, where the machine has it, the
+// AVX-512 copy.
+::testing::AssertionResult SameOnEveryPath(int32_t width, int32_t rows, int32_t halfHeight,
                                            float progress, const CuboidsSettings& settings) {
-    int32_t sse2Result = 0, avx2Result = 0;
+    int32_t sse2Result = 0;
     const std::vector<uint8_t> sse2 =
-        RenderOn(VectorPath::Sse2, width, rows, halfHeight, progress, settings, &sse2Result);
-    const std::vector<uint8_t> avx2 =
-        RenderOn(VectorPath::Avx2, width, rows, halfHeight, progress, settings, &avx2Result);
-    if (sse2Result != avx2Result) return ::testing::AssertionFailure() << "results differ";
-    for (size_t i = 0; i < sse2.size(); ++i) {
-        if (sse2[i] != avx2[i]) {
-            return ::testing::AssertionFailure() << "byte " << i << ": " << int{sse2[i]} << " vs "
-                                                 << int{avx2[i]};
+        RenderOn(FrameCopy::Sse2, width, rows, halfHeight, progress, settings, &sse2Result);
+    std::vector<FrameCopy> wider = {FrameCopy::Avx2};
+    if (Avx512Supported()) wider.push_back(FrameCopy::Avx512);
+    for (FrameCopy copy : wider) {
+        int32_t result = 0;
+        const std::vector<uint8_t> bytes =
+            RenderOn(copy, width, rows, halfHeight, progress, settings, &result);
+        const char* name = copy == FrameCopy::Avx2 ? "avx2" : "avx512";
+        if (sse2Result != result) return ::testing::AssertionFailure() << name << ": results differ";
+        for (size_t i = 0; i < sse2.size(); ++i) {
+            if (sse2[i] != bytes[i]) {
+                return ::testing::AssertionFailure() << name << ": byte " << i << ": "
+                                                     << int{sse2[i]} << " vs " << int{bytes[i]};
+            }
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The copies of DrawTriangle that draw on this machine.
+struct Copy {
+    const char* name;
+    int32_t (*draw)(ImageView*, const SceneParams*, Triangle*);
+};
+
+std::vector<Copy> CopiesOnThisMachine() {
+    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
+    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
+    if (Avx512Supported()) copies.push_back({"avx512", DrawTriangleAvx512});
+    return copies;
 }
 
 TEST(VectorPathTest, PresetsAndTheDenseGridDrawTheSameFrames) {
@@ -62,7 +89,7 @@ TEST(VectorPathTest, PresetsAndTheDenseGridDrawTheSameFrames) {
         for (const Size& size : sizes) {
             for (int32_t step = 0; step <= 20; ++step) {
                 const float progress = static_cast<float>(step) / 20.0f;
-                EXPECT_TRUE(SameOnBothPaths(size.width, size.rows, size.halfHeight, progress, settings))
+                EXPECT_TRUE(SameOnEveryPath(size.width, size.rows, size.halfHeight, progress, settings))
                     << "preset " << preset << " size " << size.width << "x" << size.rows
                     << " progress " << progress;
             }
@@ -72,10 +99,10 @@ TEST(VectorPathTest, PresetsAndTheDenseGridDrawTheSameFrames) {
     CuboidsSettings grid{};
     LoadCuboidsPreset(&grid, kCuboidsDefaultPreset);
     grid.columns = grid.rows = kCuboidsMaxCells;
-    EXPECT_TRUE(SameOnBothPaths(1920, 1080, 0, 0.5f, grid));
+    EXPECT_TRUE(SameOnEveryPath(1920, 1080, 0, 0.5f, grid));
     CuboidsSettings twisted{};
     LoadCuboidsPreset(&twisted, 5);
-    EXPECT_TRUE(SameOnBothPaths(1920, 1080, 0, 0.5f, twisted));
+    EXPECT_TRUE(SameOnEveryPath(1920, 1080, 0, 0.5f, twisted));
 }
 
 TEST(VectorPathTest, RandomSettingsDrawTheSameFrames) {
@@ -87,7 +114,7 @@ TEST(VectorPathTest, RandomSettingsDrawTheSameFrames) {
         const int32_t rows = dice.Integer(1, 120);
         const int32_t halfHeight = dice.Integer(0, 1);
         const float progress = dice.Uniform(-0.2f, 1.2f);
-        EXPECT_TRUE(SameOnBothPaths(width, rows, halfHeight, progress, settings)) << "case " << n;
+        EXPECT_TRUE(SameOnEveryPath(width, rows, halfHeight, progress, settings)) << "case " << n;
     }
 }
 
@@ -98,9 +125,11 @@ TEST(VectorPathTest, RandomTrianglesMatchWithTheirDepthAndNormal) {
     const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
     for (int32_t n = 0; n < 20000; ++n) {
         const cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
-        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangleSse2),
-                                              cuboids_test::DrawCase(c, DrawTriangleAvx2)))
-            << "triangle " << n;
+        const cuboids_test::DrawnTriangle sse2 = cuboids_test::DrawCase(c, DrawTriangleSse2);
+        for (const Copy& copy : CopiesOnThisMachine()) {
+            ASSERT_TRUE(cuboids_test::SameDrawing(sse2, cuboids_test::DrawCase(c, copy.draw)))
+                << copy.name << " triangle " << n;
+        }
     }
 }
 
@@ -175,18 +204,6 @@ cuboids_test::DrawnTriangle DrawSmallScene(const SmallScene& c, Draw draw) {
     drawn.result = draw(&target, &scene, &triangle);
     drawn.normal = triangle.normal;
     return drawn;
-}
-
-// The copies that draw on this machine.
-struct Copy {
-    const char* name;
-    int32_t (*draw)(ImageView*, const SceneParams*, Triangle*);
-};
-
-std::vector<Copy> CopiesOnThisMachine() {
-    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
-    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
-    return copies;
 }
 
 // Triangles in the plane z = -0 with a long top row (two vertices in it, listed in either
