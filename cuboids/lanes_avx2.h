@@ -49,20 +49,29 @@ struct Avx2Lanes {
     static int32_t Signs(Doubles a, Doubles b) { return _mm256_movemask_pd(_mm256_or_pd(a, b)); }
 
     static Floats LoadDepth(const float* entries) { return _mm_loadu_ps(entries); }
+    // The entries of the lanes set in `lanes`; the others are not read (0).
+    static Floats LoadDepthLanes(const float* entries, int32_t lanes) {
+        return _mm_maskload_ps(entries, LaneWords(lanes));
+    }
     // Lanes whose entry does not lie at or below limit (or is not a number, or limit is not).
     static int32_t Beyond(Floats entries, Doubles limit) {
         return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_cvtps_pd(entries), limit, _CMP_NLE_UQ));
     }
-    // The entries of the lanes set in `drawn` take z, the others keep theirs.
-    static void StoreDepth(float* out, Doubles z, Floats entries, int32_t drawn) {
+    // The entries of the lanes set in `drawn` take z; the others keep theirs, and those not
+    // set in `live` are not written.
+    static void StoreDepth(float* out, Doubles z, Floats entries, int32_t drawn, int32_t live) {
         const __m128 nearest = _mm256_cvtpd_ps(z);
         if (drawn == kAll) {
             _mm_storeu_ps(out, nearest);
+        } else if (live == kAll) {
+            _mm_storeu_ps(out, _mm_blendv_ps(entries, nearest, _mm_castsi128_ps(LaneWords(drawn))));
         } else {
-            const __m128i words = _mm_setr_epi32(-(drawn & 1), -(drawn >> 1 & 1),
-                                                 -(drawn >> 2 & 1), -(drawn >> 3 & 1));
-            _mm_storeu_ps(out, _mm_blendv_ps(entries, nearest, _mm_castsi128_ps(words)));
+            _mm_maskstore_ps(out, LaneWords(drawn), nearest);
         }
+    }
+    // All bits set in the int32 lanes set in `lanes`.
+    static __m128i LaneWords(int32_t lanes) {
+        return _mm_setr_epi32(-(lanes & 1), -(lanes >> 1 & 1), -(lanes >> 2 & 1), -(lanes >> 3 & 1));
     }
 
     // Offsets (tv >> rowShift) * stride + 3 * tu of whole, non-negative tu and tv.

@@ -43,12 +43,16 @@ struct Avx512Lanes {
     }
 
     static Floats LoadDepth(const float* entries) { return _mm256_loadu_ps(entries); }
+    // The entries of the lanes set in `lanes`; the others are not read (0).
+    static Floats LoadDepthLanes(const float* entries, int32_t lanes) {
+        return _mm256_maskz_loadu_ps(static_cast<__mmask8>(lanes), entries);
+    }
     // Lanes whose entry does not lie at or below limit (or is not a number, or limit is not).
     static int32_t Beyond(Floats entries, Doubles limit) {
         return _mm512_cmp_pd_mask(_mm512_cvtps_pd(entries), limit, _CMP_NLE_UQ);
     }
     // The entries of the lanes set in `drawn` take z, the others are not written.
-    static void StoreDepth(float* out, Doubles z, Floats, int32_t drawn) {
+    static void StoreDepth(float* out, Doubles z, Floats, int32_t drawn, int32_t) {
         _mm256_mask_storeu_ps(out, static_cast<__mmask8>(drawn), _mm512_cvtpd_ps(z));
     }
 

@@ -177,8 +177,8 @@ enum class GroupFate { Empty, Kept, Outside };
 
 // The first pass of the group whose first pixel in walking order has walk index `first`, its
 // running values in the lanes: the depth test, written where the group is kept; the texel
-// coordinates, fractions and offsets. `live`: the lanes that are the group's (the others'
-// pixels belong to the group before).
+// coordinates, fractions and offsets. `live`: the lanes that are pixels of the span (the
+// others', past its end, are neither read nor written).
 template <class L, bool kDivide, bool kForward>
 inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan<L>& span, int64_t first,
                                                           int32_t live, typename L::Doubles z,
@@ -196,7 +196,8 @@ inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan<L>& spa
     typename L::Floats stored{};
     if (depth != nullptr) {
         // Drawn where the entry does not lie within 0.01 of z or nearer (or is not a number).
-        stored = L::LoadDepth(depth);
+        // Only the live lanes' entries are read (the others may lie beyond the depth buffer).
+        stored = live == L::kAll ? L::LoadDepth(depth) : L::LoadDepthLanes(depth, live);
         drawn &= L::Beyond(stored, L::Add(z, span.nearer));
     }
     if (drawn == 0) return GroupFate::Empty;
@@ -212,7 +213,7 @@ inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan<L>& spa
         if ((drawn & ~inside) != 0) return GroupFate::Outside;
     }
     group.edge = drawn & ~interior;
-    if (depth != nullptr) L::StoreDepth(depth, z, stored, drawn);
+    if (depth != nullptr) L::StoreDepth(depth, z, stored, drawn, live);
     D ufd = uf, vfd = vf;
     if (drawn != L::kAll || group.edge != 0) {
         // Lanes not drawn, and lanes of a texel at the last column or row (which are shaded
@@ -314,43 +315,25 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
     int32_t last;
     std::memcpy(&last, colour.channel, sizeof last);
     bool shaded = false;  // a texel inside the texture shaded into `last` since it was put back
-    const int64_t groups = s.count / kW;
-    // The last pixels that fill no group of their own are the live lanes of a group ending
-    // with the span's last pixel.
-    const int32_t rest = static_cast<int32_t>(s.count - kW * groups);
-    const int32_t tailLive = kForward ? (L::kAll << (kW - rest)) & L::kAll : L::kAll >> (kW - rest);
+    // The last pixels, which fill no group, are the live lanes of one more group.
+    const int64_t groups = (s.count + kW - 1) / kW;
+    const int32_t rest = static_cast<int32_t>(s.count - kW * (groups - 1));
+    const int32_t lastLive = kForward ? L::kAll >> (kW - rest) : (L::kAll << (kW - rest)) & L::kAll;
     LaneGroup<L> chunk[kLaneChunk];
     int64_t g = 0;
-    bool tail = rest > 0;
-    while (g < groups || tail) {
+    while (g < groups) {
         // First pass: up to kLaneChunk groups, up to the first with a texel outside.
         int32_t n = 0;
         GroupFate fate = GroupFate::Empty;
         for (; g < groups && n < kLaneChunk; ++g) {
-            fate = FirstPass<L, kDivide, kForward>(span, kW * g, L::kAll, z, u, v, w, chunk[n]);
+            const int32_t live = g + 1 < groups ? L::kAll : lastLive;
+            fate = FirstPass<L, kDivide, kForward>(span, kW * g, live, z, u, v, w, chunk[n]);
             if (fate == GroupFate::Outside) break;
             if (fate == GroupFate::Kept) ++n;
             z = L::Add(z, dz);
             u = L::Add(u, du);
             v = L::Add(v, dv);
             if (kDivide) w = L::Add(w, dw);
-        }
-        int64_t outsideFirst = kW * g;
-        int32_t outsideLive = L::kAll;
-        if (g == groups && tail && fate != GroupFate::Outside && n < kLaneChunk) {
-            // The values of the group ending with the last pixel, from the lanes of the walk
-            // index `rest` below the next group's (exact, as every value of the walk is).
-            const int64_t first = s.count - kW;
-            const D back = L::Set(static_cast<double>(kW - rest));
-            const D tz = L::Sub(z, L::Mul(back, L::Set(steps.z)));
-            const D tu = L::Sub(u, L::Mul(back, L::Set(steps.u)));
-            const D tv = L::Sub(v, L::Mul(back, L::Set(steps.v)));
-            const D tw = kDivide ? L::Sub(w, L::Mul(back, L::Set(steps.w))) : w;
-            fate = FirstPass<L, kDivide, kForward>(span, first, tailLive, tz, tu, tv, tw, chunk[n]);
-            if (fate == GroupFate::Kept) ++n;
-            if (fate != GroupFate::Outside) tail = false;
-            outsideFirst = first;
-            outsideLive = tailLive;
         }
         // Second pass: the groups' colours.
         for (int32_t k = 0; k < n; ++k) {
@@ -365,21 +348,17 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
                 tri.shadedInBand = true;
                 shaded = false;
             }
-            const int64_t from = outsideLive == L::kAll ? outsideFirst : kW * groups;
+            const int64_t from = kW * g;
             DrawTexturedPixels<kFill, kTone, 3>(
-                tri, s, from, outsideFirst + kW, WalkValue(s.z, steps.z, from),
+                tri, s, from, std::min<int64_t>(from + kW, s.count), WalkValue(s.z, steps.z, from),
                 _mm_set_pd(WalkValue(s.v, steps.v, from), WalkValue(s.u, steps.u, from)),
                 kDivide ? WalkValue(s.w, steps.w, from) : 1.0, sectionEdgeRow);
             std::memcpy(&last, colour.channel, sizeof last);
-            if (outsideLive == L::kAll) {
-                z = L::Add(z, dz);
-                u = L::Add(u, du);
-                v = L::Add(v, dv);
-                if (kDivide) w = L::Add(w, dw);
-                ++g;
-            } else {
-                tail = false;
-            }
+            z = L::Add(z, dz);
+            u = L::Add(u, du);
+            v = L::Add(v, dv);
+            if (kDivide) w = L::Add(w, dw);
+            ++g;
         }
     }
     if (shaded) {
