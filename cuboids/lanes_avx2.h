@@ -45,6 +45,13 @@ struct Avx2Lanes {
     static int32_t Below(Doubles a, Doubles b) {
         return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ));
     }
+    // Lanes where a <= b, a >= b (false for not a number).
+    static int32_t AtMost(Doubles a, Doubles b) {
+        return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ));
+    }
+    static int32_t AtLeast(Doubles a, Doubles b) {
+        return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_GE_OQ));
+    }
     // Lanes where a or b has its sign bit set.
     static int32_t Signs(Doubles a, Doubles b) { return _mm256_movemask_pd(_mm256_or_pd(a, b)); }
 

@@ -37,6 +37,9 @@ struct Avx512Lanes {
     }
     // Lanes where a < b (false for not a number).
     static int32_t Below(Doubles a, Doubles b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+    // Lanes where a <= b, a >= b (false for not a number).
+    static int32_t AtMost(Doubles a, Doubles b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+    static int32_t AtLeast(Doubles a, Doubles b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
     // Lanes where a or b has its sign bit set.
     static int32_t Signs(Doubles a, Doubles b) {
         return _mm512_movepi64_mask(_mm512_castpd_si512(_mm512_or_pd(a, b)));

@@ -16,10 +16,11 @@
 // 2^52 + t by placing it in the low byte of that double's bit pattern, so that subtracting
 // 2^52, or the pattern of another byte, gives t, or the difference, exactly.
 //
-// A texel of the texture's last column or row is shaded apart, by ShadeTexel, in its lane. A
-// group with a drawn pixel whose texel may lie outside the texture (or has a coordinate of -0)
-// is drawn by DrawTexturedPixels, with the register handed over and back: the pixels are drawn
-// in their order.
+// A texel inside the texture but not an interior one (the last column or row, a fraction below
+// 0, a coordinate of -0 or not a number) is shaded apart, by ShadeTexel, in its lane. A group
+// with a drawn pixel whose texel lies outside the texture (the register's colour) is drawn by
+// DrawTexturedPixels, with the register handed over and back: the pixels are drawn in their
+// order.
 #pragma once
 
 #if defined(RASTER_AVX512)
@@ -127,8 +128,8 @@ struct LaneGroup {
     uint8_t* pixel;              // the group's pixel lowest in memory
     int32_t drawn;               // bit j: the pixel of lane j passed the depth test
     int32_t white;               // bit j: the pixel of lane j lies on the outline
-    int32_t edge;                // bit j: lane j is drawn with a texel of the last column or row
-    bool plain;                  // every lane drawn, none on the outline or with such a texel
+    int32_t edge;                // bit j: lane j is drawn with a texel shaded apart
+    bool plain;                  // every lane drawn, none on the outline or shaded apart
 };
 
 // The shaded colours of a group's pixels, three bytes each in the order of the lanes.
@@ -165,6 +166,7 @@ struct LaneSpan {
     typename L::Doubles width, height;  // the texture's
     int32_t stride;                     // its bytes per row
     __m128i rowShift;                   // the row divisor 1 or 2 as a shift
+    typename L::Doubles minusOne;       // -1
     float* depth;                       // the span's first depth entry in walking order, or null
     uint8_t* pixel;                     // its first pixel
     int64_t endA, endB;  // walk indices of the span's end pixels, which the outline marks
@@ -203,23 +205,24 @@ inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan<L>& spa
     if (drawn == 0) return GroupFate::Empty;
     const D uf = kDivide ? L::Div(u, w) : u;
     const D vf = kDivide ? L::Div(v, w) : v;
-    // Interior: 0 <= uf < fastU and 0 <= vf < fastV; inside the texture: 0 <= uf < width and
-    // 0 <= vf < height. Both here without a sign bit, so that a coordinate of -0 goes the way
-    // of the texels outside.
-    const int32_t negative = L::Signs(uf, vf);
-    const int32_t interior = L::Below(uf, span.fastU) & L::Below(vf, span.fastV) & ~negative;
-    if ((drawn & ~interior) != 0) {
-        const int32_t inside = L::Below(uf, span.width) & L::Below(vf, span.height) & ~negative;
-        if ((drawn & ~inside) != 0) return GroupFate::Outside;
+    // Interior: 0 <= uf < fastU and 0 <= vf < fastV, here without a sign bit (a coordinate of
+    // -0 is shaded apart). Outside the texture: trunc(uf) or trunc(vf) outside its columns or
+    // rows (not for a coordinate that is not a number, which is shaded apart as the texel at 0).
+    const int32_t interior =
+        L::Below(uf, span.fastU) & L::Below(vf, span.fastV) & ~L::Signs(uf, vf);
+    if ((drawn & ~interior) != 0 &&
+        (drawn & (L::AtMost(uf, span.minusOne) | L::AtLeast(uf, span.width) |
+                  L::AtMost(vf, span.minusOne) | L::AtLeast(vf, span.height))) != 0) {
+        return GroupFate::Outside;
     }
     group.edge = drawn & ~interior;
     if (depth != nullptr) L::StoreDepth(depth, z, stored, drawn, live);
     D ufd = uf, vfd = vf;
-    if (drawn != L::kAll || group.edge != 0) {
-        // Lanes not drawn, and lanes of a texel at the last column or row (which are shaded
-        // apart), sample texel (0, 0), which an interior texel's texture has.
-        ufd = L::Keep(uf, drawn & ~group.edge);
-        vfd = L::Keep(vf, drawn & ~group.edge);
+    if ((drawn & interior) != L::kAll) {
+        // The other lanes (not drawn, or shaded apart) sample texel (0, 0), which an interior
+        // texel's texture has.
+        ufd = L::Keep(uf, drawn & interior);
+        vfd = L::Keep(vf, drawn & interior);
         group.uf = uf;
         group.vf = vf;
     }
@@ -237,8 +240,8 @@ inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan<L>& spa
     return GroupFate::Kept;
 }
 
-// The second pass of a group: its colours written, and the register's word of its pixel drawn
-// last in walking order.
+// The second pass of a group: its colours written, and the register's word (channel c in byte
+// c) of its pixel drawn last in walking order.
 template <class L, LaneShade kShade, bool kForward>
 inline __attribute__((always_inline)) int32_t SecondPass(const LaneShading& shading,
                                                          const Texture& texture, const Light& light,
@@ -301,6 +304,7 @@ void DrawLanes(TriangleRaster& tri, const SpanWalk& s, const LaneSteps& steps,
     span.fastV = L::Set(texture.fastV);
     span.width = L::Set(static_cast<double>(texture.width));
     span.height = L::Set(static_cast<double>(texture.height));
+    span.minusOne = L::Set(-1.0);
     span.stride = static_cast<int32_t>(texture.stride);
     span.rowShift = _mm_cvtsi32_si128(texture.rowShift);
     span.depth = s.depth;

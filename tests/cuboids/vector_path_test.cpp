@@ -236,6 +236,43 @@ TEST(VectorPathTest, TrianglesInThePlaneOfNegativeZeroKeepItsSignAtTheirSpansSta
     }
 }
 
+// Triangles in the plane z = 0 (so u / w is u) whose top row runs over the whole target with
+// texture coordinates a quarter texel apart, starting on either side: its pixels hit the
+// texture's borders exactly (u = -1, 0, the last column, the width; v likewise for the whole
+// row), on both sides of the first texel shaded, which the pixels outside the texture repeat.
+TEST(VectorPathTest, RowsOverTheTexturesBordersExactlyMatchTheLiteralReading) {
+    Dice dice(1618u);
+    const float starts[] = {-1.5f, 3.5f};
+    const float rows[] = {-1.0f, 0.0f, 3.0f, 5.75f, 6.0f, 6.5f, 7.0f};
+    int32_t n = 0;
+    for (float start : starts) {
+        for (bool leftward : {false, true}) {
+            for (float v : rows) {
+                for (float impact : {0.0f, 0.6f}) {
+                    SmallScene c = MakeSmallScene(dice, FormatCase{3, 3, 1, 1},
+                                                  Vector3{0.3f, -0.2f, 1.0f}, 0x808080, impact, 0);
+                    Vertex* t = c.triangle.vertex;
+                    // u = start + x / 4 along the top row: the span from x = 0 to 64 steps
+                    // 16 / 64 exactly.
+                    t[0] = Vertex{0.0f, 2.0f, 0.0f, start, v, 0.0f};
+                    t[1] = Vertex{64.0f, 2.0f, 0.0f, start + 16.0f, v, 0.0f};
+                    t[2] = Vertex{32.0f, 30.0f, 0.0f, start + 8.0f, v + 3.0f, 0.0f};
+                    if (leftward) std::swap(t[0], t[1]);
+                    c.withDepth = true;
+                    std::fill(c.depth.begin(), c.depth.end(), 50.0f);
+                    const cuboids_test::DrawnTriangle expected = DrawSmallScene(c, literal::DrawTriangle);
+                    for (const Copy& copy : CopiesOnThisMachine()) {
+                        ASSERT_TRUE(cuboids_test::SameDrawing(DrawSmallScene(c, copy.draw), expected))
+                            << copy.name << " case " << n << " start " << start << " v " << v
+                            << (leftward ? " leftward" : " rightward");
+                    }
+                    ++n;
+                }
+            }
+        }
+    }
+}
+
 // Every light (none, toward the light, toward black, by table, clamped), every format and row
 // divisor, triangles from one to nine pixels wide and over the whole target, crossing the
 // texture's borders so that spans mix interior and border texels and start outside it before
