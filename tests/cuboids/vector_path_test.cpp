@@ -242,7 +242,7 @@ TEST(VectorPathTest, TrianglesInThePlaneOfNegativeZeroKeepItsSignAtTheirSpansSta
 // row), on both sides of the first texel shaded, which the pixels outside the texture repeat.
 TEST(VectorPathTest, RowsOverTheTexturesBordersExactlyMatchTheLiteralReading) {
     Dice dice(1618u);
-    const float starts[] = {-1.5f, 3.5f};
+    const float starts[] = {-1.5f, -1.0f, 3.5f};
     const float rows[] = {-1.0f, 0.0f, 3.0f, 5.75f, 6.0f, 6.5f, 7.0f};
     int32_t n = 0;
     for (float start : starts) {
