@@ -5,28 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+namespace repeated_sum {
+
 namespace {
-
-uint64_t BitsOf(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// The exponent of the lowest set bit of a finite, nonzero double: value is an odd multiple of
-// 2^(this).
-int32_t LowestBitExponent(double value) {
-    const uint64_t bits = BitsOf(value);
-    const int32_t field = static_cast<int32_t>((bits >> 52) & 0x7FF);
-    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-    if (field != 0) mantissa |= uint64_t{1} << 52;
-    return __builtin_ctzll(mantissa) + (field == 0 ? 1 : field) - 1075;
-}
 
 // The exponent of a finite, nonzero double's binade: 2^(this) <= |value| < 2^(this + 1), for
 // normal values; below the normal range, the exponent of the smallest normal binade.
 int32_t BinadeExponent(double value) {
-    const int32_t field = static_cast<int32_t>((BitsOf(value) >> 52) & 0x7FF);
+    const int32_t field = ExponentField(value);
     return (field == 0 ? 1 : field) - 1023;
 }
 
@@ -38,18 +24,7 @@ double PowerOfTwo(int32_t exponent) {
     return value;
 }
 
-// True when start + j * step is a double for every j from 0 to count. Every such sum is a whole
-// multiple of the smaller lowest set bit of start and step; a multiple of that unit below 2^53
-// units is a double. The reach is bounded with a factor 2 to spare for its own rounding.
-bool IsExactProgression(double start, double step, int64_t count) {
-    if (!std::isfinite(start) || !std::isfinite(step)) return false;
-    if (step == 0.0) return true;
-    int32_t unit = LowestBitExponent(step);
-    if (start != 0.0) unit = std::min(unit, LowestBitExponent(start));
-    if (unit + 52 > 1023) return true;  // every finite reach lies below 2^(unit + 52)
-    const double reach = std::fabs(start) + std::fabs(step) * static_cast<double>(count);
-    return reach < PowerOfTwo(unit + 52);
-}
+}  // namespace
 
 // The values start + j * R * u, j from 0 to count, of the binade of start, its unit u and the
 // whole number R nearest to step / u: inside the binade, each rounded addition of step to a
@@ -78,23 +53,14 @@ bool SteadyInBinade(double start, float step, int64_t count, double* walkStep) {
     return true;
 }
 
-}  // namespace
+}  // namespace repeated_sum
 
 double RepeatedSum(float start, float step, int64_t count) {
     if (count <= 0) return start;
-    if (IsExactProgression(start, step, count)) {
+    if (repeated_sum::IsExactProgression(start, step, count)) {
         return static_cast<double>(start) + static_cast<double>(step) * static_cast<double>(count);
     }
     double value = start;
     for (int64_t i = 0; i < count; ++i) value += step;
     return value;
-}
-
-bool SteadyWalk(double start, float step, int64_t count, double* walkStep) {
-    if (!std::isfinite(start) || !std::isfinite(step)) return false;
-    if (IsExactProgression(start, step, count)) {
-        *walkStep = step;
-        return true;
-    }
-    return SteadyInBinade(start, step, count, walkStep);
 }
