@@ -37,19 +37,19 @@ using SpanLanes = Avx2Lanes;
 // one of the last two: its table holds what they compute.
 enum class LaneShade { None, Lit, Dark };
 
-// Spans shorter than this are drawn pixel by pixel: a group's set-up would not pay. At least
-// one group of the widest lanes.
-constexpr int64_t kLaneSpanPixels = 8;
+// Spans shorter than this are drawn pixel by pixel: their set-up for the lanes would not pay.
+constexpr int64_t kLaneSpanPixels = 12;
 
 // The steps of a span's running values as the lanes take them (SteadyWalk).
 struct LaneSteps {
     double z, u, v, w;
 };
 
-// True when the span can be drawn by the lanes: long enough, every running value's walk over
-// its pixels a steady one, and every texel offset of the texture within int32.
-inline bool LanesFit(const TriangleRaster& tri, const SpanWalk& s, bool divide, LaneSteps& steps) {
-    if (s.count < kLaneSpanPixels) return false;
+// True when a span of at least kLaneSpanPixels can be drawn by the lanes: every running
+// value's walk over its pixels a steady one, and every texel offset of the texture within
+// int32.
+__attribute__((noinline)) bool LanesFit(const TriangleRaster& tri, const SpanWalk& s, bool divide,
+                                        LaneSteps& steps) {
     const Texture& texture = tri.texture;
     const uint64_t storedRows = (static_cast<uint64_t>(texture.height) >> texture.rowShift) + 2;
     if (static_cast<uint64_t>(texture.stride) * storedRows >= (uint64_t{1} << 31)) return false;

@@ -354,7 +354,8 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     if (!StartSpan<true, kFill == Fill::Texture>(tri.target, y, e1, e2, s)) return;
 #if defined(RASTER_AVX2) || defined(RASTER_AVX512)
     LaneSteps steps;
-    if (kChannels == 3 && kTone != Tone::Any && LanesFit(tri, s, kFill == Fill::Texture, steps)) {
+    if (kChannels == 3 && kTone != Tone::Any && s.count >= kLaneSpanPixels &&
+        LanesFit(tri, s, kFill == Fill::Texture, steps)) {
         DrawTexturedLanes<kFill, kTone>(tri, s, steps, sectionEdgeRow);
         return;
     }
