@@ -27,7 +27,7 @@ int AskProcessor() {
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return 0;
     if ((ebx & bit_AVX2) == 0) return 0;
     // Bits 5, 6 and 7: the opmask registers, the upper halves of zmm0..15 and zmm16..31.
-    const unsigned int avx512 = bit_AVX512F | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL;
+    const unsigned int avx512 = bit_AVX512F | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL | bit_BMI2;
     return (ebx & avx512) == avx512 && (state & 0xE0) == 0xE0 ? 2 : 1;
 }
 

@@ -11,7 +11,7 @@ VectorPath SupportedVectorPath();
 // The path in use: the supported one, unless LimitVectorPath asked for less.
 VectorPath ActiveVectorPath();
 
-// True where, beyond AVX2, cpuid reports AVX-512 F, BW, DQ and VL and xgetbv shows the
+// True where, beyond AVX2, cpuid reports AVX-512 F, BW, DQ and VL (and BMI2) and xgetbv shows the
 // operating system saving the opmask registers and the whole of the 512-bit registers: the
 // Cuboids rasterizer has a copy for these. Asked once.
 bool Avx512Supported();

@@ -131,4 +131,19 @@ struct Avx2Lanes {
     static void Store(uint8_t* out, Colours colours) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colours);
     }
+    // The three bytes of each lane j set in `drawn` at out + 3 * j: from bytes, or 255 where
+    // the lane is set in `white` too.
+    static void StoreLanes(uint8_t* out, const uint8_t* bytes, int32_t drawn, int32_t white) {
+        for (int32_t j = 0; j < kWidth; ++j) {
+            if ((drawn >> j & 1) == 0) continue;
+            uint8_t* const at = out + 3 * j;
+            if ((white >> j & 1) != 0) {
+                at[0] = at[1] = at[2] = 255;
+            } else {
+                at[0] = bytes[3 * j];
+                at[1] = bytes[3 * j + 1];
+                at[2] = bytes[3 * j + 2];
+            }
+        }
+    }
 };

@@ -1,5 +1,6 @@
 // The lane layer of the AVX-512 copy's textured spans (span_lanes.h): eight pixels a group,
-// one double lane each, lane masks in opmask registers. Part of triangle_raster_body.h,
+// one double lane each, lane masks in opmask registers (and BMI2's bit deposit, which every
+// processor with AVX-512 has). Part of triangle_raster_body.h,
 // included inside its namespace (the intrinsics' header is included by the AVX-512 file
 // before the body).
 #pragma once
@@ -116,5 +117,15 @@ struct Avx512Lanes {
     }
     static void Store(uint8_t* out, Colours colours) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), colours);
+    }
+    // The three bytes of each lane j set in `drawn` at out + 3 * j: from bytes, or 255 where
+    // the lane is set in `white` too. Two byte-masked stores, each lane's bit spread over its
+    // three bytes.
+    static void StoreLanes(uint8_t* out, const uint8_t* bytes, int32_t drawn, int32_t white) {
+        const uint32_t colourBytes = _pdep_u32(static_cast<uint32_t>(drawn & ~white), 0x249249u) * 7u;
+        const uint32_t whiteBytes = _pdep_u32(static_cast<uint32_t>(drawn & white), 0x249249u) * 7u;
+        _mm256_mask_storeu_epi8(out, colourBytes,
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)));
+        if (whiteBytes != 0) _mm256_mask_storeu_epi8(out, whiteBytes, _mm256_set1_epi8(-1));
     }
 };

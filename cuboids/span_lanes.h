@@ -266,17 +266,7 @@ inline __attribute__((always_inline)) int32_t SecondPass(const LaneShading& shad
             std::memcpy(bytes + 3 * j, texel.channel, 3);
         }
     }
-    for (int32_t j = 0; j < L::kWidth; ++j) {
-        if ((group.drawn >> j & 1) == 0) continue;
-        uint8_t* const at = group.pixel + 3 * j;
-        if ((group.white >> j & 1) != 0) {
-            at[0] = at[1] = at[2] = 255;
-        } else {
-            at[0] = bytes[3 * j];
-            at[1] = bytes[3 * j + 1];
-            at[2] = bytes[3 * j + 2];
-        }
-    }
+    L::StoreLanes(group.pixel, bytes, group.drawn, group.white);
     // The register: the lane drawn last in walking order.
     const uint32_t drawn = static_cast<uint32_t>(group.drawn);
     const int32_t j = kForward ? 31 - __builtin_clz(drawn) : __builtin_ctz(drawn);
