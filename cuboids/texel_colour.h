@@ -100,8 +100,9 @@ inline const uint8_t* TexelAddress(const Texture& texture, int32_t tu, int32_t t
 
 // The colour of a textured pixel with texture coordinates (uf, vf) into the register, for any
 // coordinates and any light. True when the texel lies inside the texture.
-inline bool ShadeTexel(const Texture& texture, const Light& light, double uf, double vf,
-                int32_t channels, ColourRegister& colour) {
+inline __attribute__((always_inline)) bool ShadeTexel(const Texture& texture, const Light& light,
+                                                     double uf, double vf, int32_t channels,
+                                                     ColourRegister& colour) {
     const int32_t tu = TruncToInt32(uf), tv = TruncToInt32(vf);
     if (static_cast<uint32_t>(tu) < texture.width && static_cast<uint32_t>(tv) < texture.height) {
         const double fu = uf - tu, fv = vf - tv;
