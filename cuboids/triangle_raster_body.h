@@ -250,8 +250,10 @@ void DrawFlatSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2
 // Splitting the long chain of one pixel's work lets the processor overlap the work of many
 // pixels. The colour register is tri.colour, on entry and on return.
 template <Fill kFill, Tone kTone, int kChannels>
-void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, int64_t to, double z,
-                        __m128d uv, double w, bool sectionEdgeRow) {
+inline __attribute__((always_inline)) void DrawTexturedPixelsHere(TriangleRaster& tri,
+                                                                  const SpanWalk& s, int64_t from,
+                                                                  int64_t to, double z, __m128d uv,
+                                                                  double w, bool sectionEdgeRow) {
     constexpr bool kDivide = kFill == Fill::Texture;
     const Target& target = tri.target;
     const int32_t channels = kChannels != 0 ? kChannels : target.bytesPerPixel;
@@ -267,7 +269,11 @@ void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, in
     const ptrdiff_t depthStep = depth != nullptr ? static_cast<ptrdiff_t>(s.step) : 0;
     depth += static_cast<ptrdiff_t>(from) * depthStep;
     const bool outline = target.outline;
-    int64_t x = s.firstX + from * s.step;
+    // The walk's fields as locals: the pixel and depth stores below could otherwise be taken
+    // to change them, and they would be read again for every pixel.
+    const int64_t step = s.step;
+    const int32_t xa = s.xa, xb = s.xb;
+    int64_t x = s.firstX + from * step;
     ColourRegister colour = tri.colour;
 
     constexpr int kChunk = 64;
@@ -278,7 +284,7 @@ void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, in
     for (int64_t i = from; i < to;) {
         const int64_t end = to - i < kChunk ? to : i + kChunk;
         int32_t n = 0;
-        for (; i < end; ++i, x += s.step, pixel += pixelStep, depth += depthStep) {
+        for (; i < end; ++i, x += step, pixel += pixelStep, depth += depthStep) {
             if (PassDepth(depth, z)) {
                 const __m128d uvf = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
                 const __m128d inside =
@@ -292,7 +298,7 @@ void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, in
                     texels[n] = nullptr;
                 }
                 pixels[n] = pixel;
-                white[n] = outline && (sectionEdgeRow || x == s.xa || x == s.xb);
+                white[n] = outline && (sectionEdgeRow || x == xa || x == xb);
                 ++n;
             }
             z += dz;
@@ -343,6 +349,14 @@ void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, in
     tri.colour = colour;
 }
 
+// DrawTexturedPixelsHere as a call of its own, for the wide copies, which call it from their
+// lanes too (the baseline copy, with one caller, keeps it in its span).
+template <Fill kFill, Tone kTone, int kChannels>
+void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, int64_t to, double z,
+                        __m128d uv, double w, bool sectionEdgeRow) {
+    DrawTexturedPixelsHere<kFill, kTone, kChannels>(tri, s, from, to, z, uv, w, sectionEdgeRow);
+}
+
 #include "span_lanes.h"
 
 // A textured row: a group of pixels at a time where the AVX2 or AVX-512 copy can
@@ -359,9 +373,12 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
         DrawTexturedLanes<kFill, kTone>(tri, s, steps, sectionEdgeRow);
         return;
     }
-#endif
     DrawTexturedPixels<kFill, kTone, kChannels>(tri, s, 0, s.count, s.z, _mm_set_pd(s.v, s.u), s.w,
                                                 sectionEdgeRow);
+#else
+    DrawTexturedPixelsHere<kFill, kTone, kChannels>(tri, s, 0, s.count, s.z, _mm_set_pd(s.v, s.u),
+                                                    s.w, sectionEdgeRow);
+#endif
 }
 
 template <Fill kFill, Tone kTone, int kChannels>
