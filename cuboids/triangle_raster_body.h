@@ -349,11 +349,12 @@ inline __attribute__((always_inline)) void DrawTexturedPixelsHere(TriangleRaster
     tri.colour = colour;
 }
 
-// DrawTexturedPixelsHere as a call of its own, for the wide copies, which call it from their
-// lanes too (the baseline copy, with one caller, keeps it in its span).
+// DrawTexturedPixelsHere as a call of its own, for the wide copies' lanes (a span drawn pixel by
+// pixel keeps it in place).
 template <Fill kFill, Tone kTone, int kChannels>
-void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s, int64_t from, int64_t to, double z,
-                        __m128d uv, double w, bool sectionEdgeRow) {
+__attribute__((noinline)) void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s,
+                                                  int64_t from, int64_t to, double z, __m128d uv,
+                                                  double w, bool sectionEdgeRow) {
     DrawTexturedPixelsHere<kFill, kTone, kChannels>(tri, s, from, to, z, uv, w, sectionEdgeRow);
 }
 
@@ -373,12 +374,9 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
         DrawTexturedLanes<kFill, kTone>(tri, s, steps, sectionEdgeRow);
         return;
     }
-    DrawTexturedPixels<kFill, kTone, kChannels>(tri, s, 0, s.count, s.z, _mm_set_pd(s.v, s.u), s.w,
-                                                sectionEdgeRow);
-#else
+#endif
     DrawTexturedPixelsHere<kFill, kTone, kChannels>(tri, s, 0, s.count, s.z, _mm_set_pd(s.v, s.u),
                                                     s.w, sectionEdgeRow);
-#endif
 }
 
 template <Fill kFill, Tone kTone, int kChannels>
