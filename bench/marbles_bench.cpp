@@ -1,11 +1,9 @@
 // Frame times of the Marbles effect: every preset at three points of the transition on a
 // standard and a full-HD frame, the smallest marble size of the dialog on full HD, and a
-// full-HD frame in bands on the frame pool. VFX_VECTOR_PATH=avx2 keeps Marbles on its AVX2
-// copy on a processor with AVX-512 (sse2, as for every benchmark, on the SSE2 copy).
+// full-HD frame in bands on the frame pool. VFX_VECTOR_PATH=avx2 or sse2 keeps it on that copy
+// (bench/vector_path_choice.cpp).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
 
 #include "common/test_frames.h"
 #include "marbles/settings_generator.h"
@@ -14,13 +12,6 @@
 #include "pool/frame_pool.h"
 
 namespace {
-
-const bool g_avx2Only = [] {
-    const char* asked = std::getenv("VFX_VECTOR_PATH");
-    const bool avx2 = asked != nullptr && std::strcmp(asked, "avx2") == 0;
-    if (avx2) AllowMarblesAvx512(false);
-    return avx2;
-}();
 
 void RenderFrames(benchmark::State& state, int32_t width, int32_t rows, float size,
                   int32_t bands = 1) {

@@ -100,8 +100,9 @@ inline const uint8_t* TexelAddress(const Texture& texture, int32_t tu, int32_t t
 
 // The colour of a textured pixel with texture coordinates (uf, vf) into the register, for any
 // coordinates and any light. True when the texel lies inside the texture.
-inline bool ShadeTexel(const Texture& texture, const Light& light, double uf, double vf,
-                int32_t channels, ColourRegister& colour) {
+inline __attribute__((always_inline)) bool ShadeTexel(const Texture& texture, const Light& light,
+                                                     double uf, double vf, int32_t channels,
+                                                     ColourRegister& colour) {
     const int32_t tu = TruncToInt32(uf), tv = TruncToInt32(vf);
     if (static_cast<uint32_t>(tu) < texture.width && static_cast<uint32_t>(tv) < texture.height) {
         const double fu = uf - tu, fv = vf - tv;
@@ -131,6 +132,12 @@ inline bool ShadeTexel(const Texture& texture, const Light& light, double uf, do
 // Eight bytes at address.
 inline __m128i LoadEightBytes(const uint8_t* address) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(address));
+}
+
+// Eight bytes at a and eight at b in one register, a first.
+inline __m128i LoadTwoEights(const uint8_t* a, const uint8_t* b) {
+    return _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(LoadEightBytes(a)), reinterpret_cast<const double*>(b)));
 }
 
 // The light applied to two texel values in double lanes, truncated.

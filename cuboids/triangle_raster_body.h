@@ -285,17 +285,18 @@ void DrawFlatSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2
     }
 }
 
-// A textured row in chunks of pixels: the first pass walks the pixels in order, tests and
-// writes depth and computes each drawn pixel's texture coordinates; the second colours the
-// drawn pixels in the same order. Splitting the long chain of one pixel's work lets the
-// processor overlap the work of many pixels.
+// Pixels from..to-1 of a textured row, the running values (z, u and v, w) given at pixel from,
+// in chunks: the first pass walks the pixels in order, tests and writes depth and computes each
+// drawn pixel's texture coordinates; the second colours the drawn pixels in the same order.
+// Splitting the long chain of one pixel's work lets the processor overlap the work of many
+// pixels. The colour register is tri.colour, on entry and on return.
 template <Fill kFill, Tone kTone, int kChannels>
-void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2,
-                      bool sectionEdgeRow) {
+inline __attribute__((always_inline)) void DrawTexturedPixelsHere(TriangleRaster& tri,
+                                                                  const SpanWalk& s, int64_t from,
+                                                                  int64_t to, double z, __m128d uv,
+                                                                  double w, bool sectionEdgeRow) {
     constexpr bool kDivide = kFill == Fill::Texture;
     const Target& target = tri.target;
-    SpanWalk s;
-    if (!StartSpan<true, kDivide>(target, y, e1, e2, s)) return;
     const int32_t channels = kChannels != 0 ? kChannels : target.bytesPerPixel;
     const ptrdiff_t pixelStep = static_cast<ptrdiff_t>(s.step) * target.bytesPerPixel;
     const Texture& texture = tri.texture;
@@ -303,14 +304,17 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     const __m128d fastLimit = _mm_set_pd(texture.fastV, texture.fastU);
     const __m128d zero = _mm_setzero_pd();
     const __m128d duv = _mm_set_pd(s.dv, s.du);
-    __m128d uv = _mm_set_pd(s.v, s.u);
-    double z = s.z, w = s.w;
     const double dz = s.dz, dw = s.dw;
-    uint8_t* pixel = s.pixel;
+    uint8_t* pixel = s.pixel + static_cast<ptrdiff_t>(from) * pixelStep;
     float* depth = s.depth;
     const ptrdiff_t depthStep = depth != nullptr ? static_cast<ptrdiff_t>(s.step) : 0;
+    depth += static_cast<ptrdiff_t>(from) * depthStep;
     const bool outline = target.outline;
-    int64_t x = s.firstX;
+    // The walk's fields as locals: the pixel and depth stores below could otherwise be taken
+    // to change them, and they would be read again for every pixel.
+    const int64_t step = s.step;
+    const int32_t xa = s.xa, xb = s.xb;
+    int64_t x = s.firstX + from * step;
     ColourRegister colour = tri.colour;
 
     constexpr int kChunk = 64;
@@ -318,10 +322,10 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
     const uint8_t* texels[kChunk];     // texel of the interior path, else null
     uint8_t* pixels[kChunk];
     bool white[kChunk];
-    for (int64_t i = 0; i < s.count;) {
-        const int64_t end = s.count - i < kChunk ? s.count : i + kChunk;
+    for (int64_t i = from; i < to;) {
+        const int64_t end = to - i < kChunk ? to : i + kChunk;
         int32_t n = 0;
-        for (; i < end; ++i, x += s.step, pixel += pixelStep, depth += depthStep) {
+        for (; i < end; ++i, x += step, pixel += pixelStep, depth += depthStep) {
             if (PassDepth(depth, z)) {
                 const __m128d uvf = kDivide ? _mm_div_pd(uv, _mm_set1_pd(w)) : uv;
                 const __m128d inside =
@@ -335,7 +339,7 @@ void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge
                     texels[n] = nullptr;
                 }
                 pixels[n] = pixel;
-                white[n] = outline && (sectionEdgeRow || x == s.xa || x == s.xb);
+                white[n] = outline && (sectionEdgeRow || x == xa || x == xb);
                 ++n;
             }
             z += dz;
@@ -431,6 +435,36 @@ inline int64_t ClosedRowsAhead(const RowCull& cull, int64_t y, int64_t rows, con
         if (!DepthRowClosed(cull.depth, k, first, last, limit)) return 1;
     }
     return rows;
+}
+
+// DrawTexturedPixelsHere as a call of its own, for the wide copies' lanes (a span drawn pixel by
+// pixel keeps it in place).
+template <Fill kFill, Tone kTone, int kChannels>
+__attribute__((noinline)) void DrawTexturedPixels(TriangleRaster& tri, const SpanWalk& s,
+                                                  int64_t from, int64_t to, double z, __m128d uv,
+                                                  double w, bool sectionEdgeRow) {
+    DrawTexturedPixelsHere<kFill, kTone, kChannels>(tri, s, from, to, z, uv, w, sectionEdgeRow);
+}
+
+#include "span_lanes.h"
+
+// A textured row: a group of pixels at a time where the AVX2 or AVX-512 copy can
+// (span_lanes.h), else the pixels one by one.
+template <Fill kFill, Tone kTone, int kChannels>
+void DrawTexturedSpan(TriangleRaster& tri, int64_t y, const Edge& e1, const Edge& e2,
+                      bool sectionEdgeRow) {
+    SpanWalk s;
+    if (!StartSpan<true, kFill == Fill::Texture>(tri.target, y, e1, e2, s)) return;
+#if defined(RASTER_AVX2) || defined(RASTER_AVX512)
+    LaneSteps steps;
+    if (kChannels == 3 && kTone != Tone::Any && s.count >= kLaneSpanPixels &&
+        LanesFit(tri, s, kFill == Fill::Texture, steps)) {
+        DrawTexturedLanes<kFill, kTone>(tri, s, steps, sectionEdgeRow);
+        return;
+    }
+#endif
+    DrawTexturedPixelsHere<kFill, kTone, kChannels>(tri, s, 0, s.count, s.z, _mm_set_pd(s.v, s.u),
+                                                    s.w, sectionEdgeRow);
 }
 
 template <Fill kFill, Tone kTone, int kChannels>

@@ -9,11 +9,19 @@ int32_t DrawTriangleSse2(ImageView* target, const SceneParams* scene, Triangle* 
 }
 
 int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* triangle) {
-    if (ActiveVectorPath() == VectorPath::Avx2) return DrawTriangleAvx2(target, scene, triangle);
+    switch (ActiveVectorPath()) {
+        case VectorPath::Avx512: return DrawTriangleAvx512(target, scene, triangle);
+        case VectorPath::Avx2: return DrawTriangleAvx2(target, scene, triangle);
+        case VectorPath::Sse2: break;
+    }
     return DrawTriangleOnThisPath(target, scene, triangle);
 }
 
 bool TriangleMayDraw(const ImageView* target, const SceneParams* scene, const Triangle* triangle) {
-    if (ActiveVectorPath() == VectorPath::Avx2) return TriangleMayDrawAvx2(target, scene, triangle);
+    switch (ActiveVectorPath()) {
+        case VectorPath::Avx512: return TriangleMayDrawAvx512(target, scene, triangle);
+        case VectorPath::Avx2: return TriangleMayDrawAvx2(target, scene, triangle);
+        case VectorPath::Sse2: break;
+    }
     return TriangleMayDrawOnThisPath(target, scene, triangle);
 }

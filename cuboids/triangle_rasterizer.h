@@ -27,19 +27,24 @@ constexpr int64_t kRasterWalkLimit = 65536;
 // triangle; before any texel of the triangle has been shaded it takes the shaded texel nearest
 // to it inside the texture (black for a texture without texels). Shaded channels are clamped to
 // 0..255.
-// Runs the AVX2 copy where ActiveVectorPath() allows it, else the SSE2 copy; both give the
-// same pixels.
+// Runs the copy of the active vector path (ActiveVectorPath(): AVX-512, AVX2 or SSE2); all give
+// the same pixels.
 int32_t DrawTriangle(ImageView* target, const SceneParams* scene, Triangle* triangle);
 
-// The two copies themselves; DrawTriangleAvx2 only where SupportedVectorPath() is Avx2.
+// The copies themselves; DrawTriangleAvx2 only where SupportedVectorPath() is Avx2 or wider,
+// DrawTriangleAvx512 only where it is Avx512.
 int32_t DrawTriangleSse2(ImageView* target, const SceneParams* scene, Triangle* triangle);
 int32_t DrawTriangleAvx2(ImageView* target, const SceneParams* scene, Triangle* triangle);
+int32_t DrawTriangleAvx512(ImageView* target, const SceneParams* scene, Triangle* triangle);
 
 // False when DrawTriangle with the same arguments would write no pixel and no depth entry: a
 // pixel of the triangle could not pass the depth test anywhere in the rows drawn, or the
 // arguments are refused. Reads the vertex positions and the texture's record, never its texels,
 // so a caller can test a triangle before it fills the texture. True does not promise a pixel.
 bool TriangleMayDraw(const ImageView* target, const SceneParams* scene, const Triangle* triangle);
-// Its AVX2 copy, which TriangleMayDraw runs where DrawTriangle runs DrawTriangleAvx2.
+// Its AVX2 and AVX-512 copies, which TriangleMayDraw runs where DrawTriangle runs
+// DrawTriangleAvx2 or DrawTriangleAvx512.
 bool TriangleMayDrawAvx2(const ImageView* target, const SceneParams* scene,
                          const Triangle* triangle);
+bool TriangleMayDrawAvx512(const ImageView* target, const SceneParams* scene,
+                           const Triangle* triangle);

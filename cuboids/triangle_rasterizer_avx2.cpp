@@ -1,6 +1,6 @@
 // The AVX2 copy of the rasterizer: the same code compiled with AVX2 (wider registers and
 // three-operand instructions; no fused multiply-add, which AVX2 does not include). Only called
-// where SupportedVectorPath() is Avx2.
+// where SupportedVectorPath() is Avx2 or wider.
 //
 // Every header whose functions have external linkage is included before the target changes, so
 // the copies the linker keeps of those functions stay baseline code; the rasterizer's own code

@@ -98,13 +98,8 @@ struct MarblesVectorCode {
 };
 
 extern const MarblesVectorCode kMarblesSse2Code;
-extern const MarblesVectorCode kMarblesAvx2Code;    // only where SupportedVectorPath() is Avx2
-extern const MarblesVectorCode kMarblesAvx512Code;  // only where SupportsAvx512()
+extern const MarblesVectorCode kMarblesAvx2Code;    // only where SupportedVectorPath() >= Avx2
+extern const MarblesVectorCode kMarblesAvx512Code;  // only where SupportedVectorPath() is Avx512
 
-// Where ActiveVectorPath() is Avx2: the AVX-512 copy where the processor has it and it is
-// allowed, else the AVX2 copy; the SSE2 copy on the SSE2 path.
+// The copy of the active vector path (ActiveVectorPath()).
 const MarblesVectorCode& ActiveMarblesCode();
-
-// Allows the AVX-512 copy (the default) or keeps Marbles on the AVX2 copy, for the tests and
-// benchmarks that compare the two on one machine.
-void AllowMarblesAvx512(bool allowed);

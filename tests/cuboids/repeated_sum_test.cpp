@@ -71,4 +71,81 @@ TEST(RepeatedSumTest, RandomProgressionsMatchTheWalk) {
     EXPECT_GT(inexact, 100);
 }
 
+// What a steady walk promises: every value of the walk, not only the last, is start + j * step
+// for the step SteadyWalk gives, computed with one multiplication and one addition, so the
+// values can be worked out apart from each other (as the rasterizer's lanes do). The walks lean
+// toward the edges of the promise: steps far below the start's last bit (which the additions
+// round to whole units of its binade), steps of a tie of half units, starts and steps of few
+// bits, walks that cross zero or a power of two, double starts.
+TEST(RepeatedSumTest, SteadyWalksGiveEveryValueDirectly) {
+    std::mt19937 random(4242u);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-30, 16);
+    std::uniform_int_distribution<int> bits(1, 24);
+    std::uniform_int_distribution<int> kind(0, 5);
+    std::uniform_int_distribution<int64_t> count(1, 3000);
+    int onGrid = 0, rounded = 0, unsteady = 0;
+    for (int n = 0; n < 6000; ++n) {
+        double start = std::ldexp(mantissa(random), exponent(random));
+        float step = std::ldexp(mantissa(random), exponent(random));
+        int64_t steps = count(random);
+        switch (kind(random)) {
+            case 0: {  // few mantissa bits: sums stay on a coarse grid for long
+                const float grid = std::ldexp(1.0f, -bits(random));
+                start = std::round(start / grid) * grid;
+                step = std::round(step / grid) * grid;
+                break;
+            }
+            case 1:  // a step of far fewer units than the start's binade holds
+                step = static_cast<float>(start * std::ldexp(mantissa(random), -bits(random) - 20));
+                break;
+            case 2: {  // a step of an odd number of half units of the start's binade
+                int e = 0;
+                std::frexp(start, &e);
+                step = static_cast<float>(std::ldexp(2 * bits(random) + 1, e - 54));
+                break;
+            }
+            case 3:  // a double start: the sum of a float walk
+                start += std::ldexp(mantissa(random), exponent(random) - 30);
+                break;
+            case 4: {  // R + 0.3 units a step, toward or away from a power of two a whole
+                       // number of steps of R units away (a walk may end right at it)
+                const int e = exponent(random);
+                const double unit = std::ldexp(1.0, e - 52);
+                const int whole = bits(random) % 3 + 1, away = bits(random);
+                const bool above = bits(random) % 2 == 0, toward = bits(random) % 2 == 0;
+                start = above ? std::ldexp(1.0, e) + whole * away * unit
+                              : std::ldexp(1.0, e + 1) - whole * away * unit;
+                step = static_cast<float>((whole + 0.3) * unit * (above == toward ? -1 : 1));
+                if (bits(random) % 2 == 0) steps = away;
+                if (mantissa(random) < 0.0f) {
+                    start = -start;
+                    step = -step;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        double walked = start;
+        bool direct = true;
+        double walkStep = 0.0;
+        const bool steady = SteadyWalk(start, step, steps, &walkStep);
+        for (int64_t j = 0; j <= steps && steady; ++j) {
+            direct = direct && (j == 0 || SameBits(walked, start + walkStep * static_cast<double>(j)));
+            walked += step;
+        }
+        if (steady) {
+            ASSERT_TRUE(direct) << start << " + " << step << " x " << steps;
+            ++(walkStep == step ? onGrid : rounded);
+        } else {
+            ++unsteady;
+        }
+    }
+    // Every kind must be common for the test to say anything.
+    EXPECT_GT(onGrid, 1000);
+    EXPECT_GT(rounded, 500);
+    EXPECT_GT(unsteady, 200);
+}
+
 }  // namespace

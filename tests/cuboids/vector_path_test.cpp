@@ -1,9 +1,13 @@
-// The AVX2 copy of the rasterizer against the SSE2 copy on a machine that has both: every byte
-// of many frames, and of many single triangles with their depth entries, must match. (The
-// literal-equivalence tests judge whichever copy the machine runs; this ties the other to it.)
+// The AVX2 and AVX-512 copies of the rasterizer against the SSE2 copy on a machine that has
+// them: every byte of many frames, and of many single triangles with their depth entries, must
+// match. (The literal-equivalence tests judge whichever copy the machine runs; this ties the
+// others to it.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/vector_path_limit.h"
@@ -18,7 +22,8 @@ namespace {
 using cuboids_test::Dice;
 using test_frames::FrameSet;
 
-// The output bytes (with guards) of one frame drawn on the given path, and its result.
+// The output bytes (with guards) of one frame drawn with the copy of the given path, and its
+// result.
 std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int32_t halfHeight,
                               float progress, CuboidsSettings settings, int32_t* result) {
     const VectorPathLimit limit(path);
@@ -30,21 +35,41 @@ std::vector<uint8_t> RenderOn(VectorPath path, int32_t width, int32_t rows, int3
     return frames.output.bytes;
 }
 
-::testing::AssertionResult SameOnBothPaths(int32_t width, int32_t rows, int32_t halfHeight,
+// The frame drawn by the SSE2 copy against the AVX2 copy and, where the machine has it, the
+// AVX-512 copy.
+::testing::AssertionResult SameOnEveryPath(int32_t width, int32_t rows, int32_t halfHeight,
                                            float progress, const CuboidsSettings& settings) {
-    int32_t sse2Result = 0, avx2Result = 0;
+    int32_t sse2Result = 0;
     const std::vector<uint8_t> sse2 =
         RenderOn(VectorPath::Sse2, width, rows, halfHeight, progress, settings, &sse2Result);
-    const std::vector<uint8_t> avx2 =
-        RenderOn(VectorPath::Avx2, width, rows, halfHeight, progress, settings, &avx2Result);
-    if (sse2Result != avx2Result) return ::testing::AssertionFailure() << "results differ";
-    for (size_t i = 0; i < sse2.size(); ++i) {
-        if (sse2[i] != avx2[i]) {
-            return ::testing::AssertionFailure() << "byte " << i << ": " << int{sse2[i]} << " vs "
-                                                 << int{avx2[i]};
+    for (VectorPath path : AvailableVectorPaths()) {
+        if (path == VectorPath::Sse2) continue;
+        int32_t result = 0;
+        const std::vector<uint8_t> bytes =
+            RenderOn(path, width, rows, halfHeight, progress, settings, &result);
+        const char* name = VectorPathName(path);
+        if (sse2Result != result) return ::testing::AssertionFailure() << name << ": results differ";
+        for (size_t i = 0; i < sse2.size(); ++i) {
+            if (sse2[i] != bytes[i]) {
+                return ::testing::AssertionFailure() << name << ": byte " << i << ": "
+                                                     << int{sse2[i]} << " vs " << int{bytes[i]};
+            }
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The copies of DrawTriangle that draw on this machine.
+struct Copy {
+    const char* name;
+    int32_t (*draw)(ImageView*, const SceneParams*, Triangle*);
+};
+
+std::vector<Copy> CopiesOnThisMachine() {
+    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
+    if (SupportedVectorPath() >= VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
+    if (SupportedVectorPath() >= VectorPath::Avx512) copies.push_back({"avx512", DrawTriangleAvx512});
+    return copies;
 }
 
 TEST(VectorPathTest, PresetsAndTheDenseGridDrawTheSameFrames) {
@@ -59,7 +84,7 @@ TEST(VectorPathTest, PresetsAndTheDenseGridDrawTheSameFrames) {
         for (const Size& size : sizes) {
             for (int32_t step = 0; step <= 20; ++step) {
                 const float progress = static_cast<float>(step) / 20.0f;
-                EXPECT_TRUE(SameOnBothPaths(size.width, size.rows, size.halfHeight, progress, settings))
+                EXPECT_TRUE(SameOnEveryPath(size.width, size.rows, size.halfHeight, progress, settings))
                     << "preset " << preset << " size " << size.width << "x" << size.rows
                     << " progress " << progress;
             }
@@ -69,10 +94,10 @@ TEST(VectorPathTest, PresetsAndTheDenseGridDrawTheSameFrames) {
     CuboidsSettings grid{};
     LoadCuboidsPreset(&grid, kCuboidsDefaultPreset);
     grid.columns = grid.rows = kCuboidsMaxCells;
-    EXPECT_TRUE(SameOnBothPaths(1920, 1080, 0, 0.5f, grid));
+    EXPECT_TRUE(SameOnEveryPath(1920, 1080, 0, 0.5f, grid));
     CuboidsSettings twisted{};
     LoadCuboidsPreset(&twisted, 5);
-    EXPECT_TRUE(SameOnBothPaths(1920, 1080, 0, 0.5f, twisted));
+    EXPECT_TRUE(SameOnEveryPath(1920, 1080, 0, 0.5f, twisted));
 }
 
 TEST(VectorPathTest, RandomSettingsDrawTheSameFrames) {
@@ -84,7 +109,7 @@ TEST(VectorPathTest, RandomSettingsDrawTheSameFrames) {
         const int32_t rows = dice.Integer(1, 120);
         const int32_t halfHeight = dice.Integer(0, 1);
         const float progress = dice.Uniform(-0.2f, 1.2f);
-        EXPECT_TRUE(SameOnBothPaths(width, rows, halfHeight, progress, settings)) << "case " << n;
+        EXPECT_TRUE(SameOnEveryPath(width, rows, halfHeight, progress, settings)) << "case " << n;
     }
 }
 
@@ -95,9 +120,11 @@ TEST(VectorPathTest, RandomTrianglesMatchWithTheirDepthAndNormal) {
     const std::vector<uint8_t> texels = cuboids_test::RandomTexels(dice);
     for (int32_t n = 0; n < 20000; ++n) {
         const cuboids_test::TriangleCase c = cuboids_test::RandomTriangleCase(dice, texels);
-        ASSERT_TRUE(cuboids_test::SameDrawing(cuboids_test::DrawCase(c, DrawTriangleSse2),
-                                              cuboids_test::DrawCase(c, DrawTriangleAvx2)))
-            << "triangle " << n;
+        const cuboids_test::DrawnTriangle sse2 = cuboids_test::DrawCase(c, DrawTriangleSse2);
+        for (const Copy& copy : CopiesOnThisMachine()) {
+            ASSERT_TRUE(cuboids_test::SameDrawing(sse2, cuboids_test::DrawCase(c, copy.draw)))
+                << copy.name << " triangle " << n;
+        }
     }
 }
 
@@ -174,17 +201,79 @@ cuboids_test::DrawnTriangle DrawSmallScene(const SmallScene& c, Draw draw) {
     return drawn;
 }
 
+// Triangles in the plane z = -0 with a long top row (two vertices in it, listed in either
+// order, so that the row is walked either way) over depth entries they all pass: the depth of
+// a span's first pixel is the edge's -0 itself, every later one -0 + 0 = +0, and the entries
+// keep those signs however many pixels are worked out at once.
+TEST(VectorPathTest, TrianglesInThePlaneOfNegativeZeroKeepItsSignAtTheirSpansStarts) {
+    Dice dice(2718u);
+    for (int32_t n = 0; n < 40; ++n) {
+        SmallScene c = MakeSmallScene(dice, FormatCase{3, 3, 1, 1}, Vector3{0.3f, -0.2f, 1.0f},
+                                      0x808080, n % 2 == 0 ? 0.0f : 0.6f, 0);
+        Vertex* v = c.triangle.vertex;
+        const float top = dice.Uniform(0.0f, 10.0f);
+        v[0].x = dice.Uniform(0.0f, 20.0f);
+        v[1].x = dice.Uniform(40.0f, 63.0f);
+        if (n % 4 >= 2) std::swap(v[0].x, v[1].x);
+        v[0].y = v[1].y = top;
+        v[2].y = dice.Uniform(25.0f, 39.0f);
+        for (int32_t i = 0; i < 3; ++i) v[i].z = -0.0f;
+        c.withDepth = true;
+        std::fill(c.depth.begin(), c.depth.end(), 50.0f);
+        const cuboids_test::DrawnTriangle expected = DrawSmallScene(c, literal::DrawTriangle);
+        bool negativeZero = false;
+        for (float d : expected.depth) negativeZero = negativeZero || (d == 0.0f && std::signbit(d));
+        ASSERT_TRUE(negativeZero) << "case " << n << " leaves no depth entry of -0";
+        for (const Copy& copy : CopiesOnThisMachine()) {
+            ASSERT_TRUE(cuboids_test::SameDrawing(DrawSmallScene(c, copy.draw), expected))
+                << copy.name << " case " << n;
+        }
+    }
+}
+
+// Triangles in the plane z = 0 (so u / w is u) whose top row runs over the whole target with
+// texture coordinates a quarter texel apart, starting on either side: its pixels hit the
+// texture's borders exactly (u = -1, 0, the last column, the width; v likewise for the whole
+// row), on both sides of the first texel shaded, which the pixels outside the texture repeat.
+TEST(VectorPathTest, RowsOverTheTexturesBordersExactlyMatchTheLiteralReading) {
+    Dice dice(1618u);
+    const float starts[] = {-1.5f, -1.0f, 3.5f};
+    const float rows[] = {-1.0f, 0.0f, 3.0f, 5.75f, 6.0f, 6.5f, 7.0f};
+    int32_t n = 0;
+    for (float start : starts) {
+        for (bool leftward : {false, true}) {
+            for (float v : rows) {
+                for (float impact : {0.0f, 0.6f}) {
+                    SmallScene c = MakeSmallScene(dice, FormatCase{3, 3, 1, 1},
+                                                  Vector3{0.3f, -0.2f, 1.0f}, 0x808080, impact, 0);
+                    Vertex* t = c.triangle.vertex;
+                    // u = start + x / 4 along the top row: the span from x = 0 to 64 steps
+                    // 16 / 64 exactly.
+                    t[0] = Vertex{0.0f, 2.0f, 0.0f, start, v, 0.0f};
+                    t[1] = Vertex{64.0f, 2.0f, 0.0f, start + 16.0f, v, 0.0f};
+                    t[2] = Vertex{32.0f, 30.0f, 0.0f, start + 8.0f, v + 3.0f, 0.0f};
+                    if (leftward) std::swap(t[0], t[1]);
+                    c.withDepth = true;
+                    std::fill(c.depth.begin(), c.depth.end(), 50.0f);
+                    const cuboids_test::DrawnTriangle expected = DrawSmallScene(c, literal::DrawTriangle);
+                    for (const Copy& copy : CopiesOnThisMachine()) {
+                        ASSERT_TRUE(cuboids_test::SameDrawing(DrawSmallScene(c, copy.draw), expected))
+                            << copy.name << " case " << n << " start " << start << " v " << v
+                            << (leftward ? " leftward" : " rightward");
+                    }
+                    ++n;
+                }
+            }
+        }
+    }
+}
+
 // Every light (none, toward the light, toward black, by table, clamped), every format and row
 // divisor, triangles from one to nine pixels wide and over the whole target, crossing the
 // texture's borders so that spans mix interior and border texels and start outside it before
 // any texel is shaded: each copy draws what the literal reading draws.
 TEST(VectorPathTest, ShortSpansAndBorderTexelsMatchTheLiteralReading) {
-    struct Copy {
-        const char* name;
-        int32_t (*draw)(ImageView*, const SceneParams*, Triangle*);
-    };
-    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
-    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
+    const std::vector<Copy> copies = CopiesOnThisMachine();
     const FormatCase formats[] = {{3, 3, 1, 1}, {3, 3, 2, 1}, {3, 3, 1, 2}, {3, 3, 2, 2},
                                   {3, 4, 1, 1}, {4, 4, 2, 1}, {4, 4, 1, 2}};
     // Impact 0 leaves the texel; 0.6 moves it toward the light or black (by table over the

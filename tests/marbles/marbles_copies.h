@@ -7,33 +7,18 @@
 #include "common/vector_path_limit.h"
 #include "marbles_vector_code.h"
 
-enum class MarblesCopy { Sse2, Avx2, Avx512 };
+// A copy is named by its vector path.
+using MarblesCopy = VectorPath;
 
-inline std::vector<MarblesCopy> AvailableMarblesCopies() {
-    std::vector<MarblesCopy> copies{MarblesCopy::Sse2};
-    if (SupportedVectorPath() == VectorPath::Avx2) copies.push_back(MarblesCopy::Avx2);
-    if (SupportsAvx512()) copies.push_back(MarblesCopy::Avx512);
-    return copies;
-}
+inline std::vector<MarblesCopy> AvailableMarblesCopies() { return AvailableVectorPaths(); }
 
 inline const MarblesVectorCode& CodeOf(MarblesCopy copy) {
-    return copy == MarblesCopy::Sse2   ? kMarblesSse2Code
-           : copy == MarblesCopy::Avx2 ? kMarblesAvx2Code
-                                       : kMarblesAvx512Code;
+    return copy == VectorPath::Sse2   ? kMarblesSse2Code
+           : copy == VectorPath::Avx2 ? kMarblesAvx2Code
+                                      : kMarblesAvx512Code;
 }
 
-inline const char* NameOf(MarblesCopy copy) {
-    return copy == MarblesCopy::Sse2 ? "SSE2" : copy == MarblesCopy::Avx2 ? "AVX2" : "AVX-512";
-}
+inline const char* NameOf(MarblesCopy copy) { return VectorPathName(copy); }
 
 // Makes copy the one ActiveMarblesCode() gives while it lives; every copy allowed afterwards.
-struct MarblesCopyScope {
-    explicit MarblesCopyScope(MarblesCopy copy)
-        : limit(copy == MarblesCopy::Sse2 ? VectorPath::Sse2 : VectorPath::Avx2) {
-        AllowMarblesAvx512(copy == MarblesCopy::Avx512);
-    }
-    ~MarblesCopyScope() { AllowMarblesAvx512(true); }
-    MarblesCopyScope(const MarblesCopyScope&) = delete;
-    MarblesCopyScope& operator=(const MarblesCopyScope&) = delete;
-    VectorPathLimit limit;
-};
+using MarblesCopyScope = VectorPathLimit;
