@@ -128,15 +128,34 @@ click_from_corner() {
 }
 # wait_for_kdenlive TITLE_PATTERN: answers a first start's questions (reset the configuration:
 # "Continue"; the welcome dialog: "OK") and prints the id of the main window whose title
-# matches, within 3 minutes; fails otherwise.
+# matches, within 3 minutes; fails otherwise, and at once when Kdenlive ($kdenlive_pid) ends.
 wait_for_kdenlive() {
   local second w
   for second in $(seq 180); do
+    kill -0 "$kdenlive_pid" 2>/dev/null || return 1
     if w=$(visible "^Question"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 50 20
     elif w=$(visible "^Welcome to Kdenlive"); [ -n "$w" ]; then sleep 1; click_from_corner "$w" 138 24
     elif w=$(visible "$1"); [ -n "$w" ]; then echo "$w"; return 0
     fi
     sleep 1
   done
+  return 1
+}
+# open_kdenlive TITLE_PATTERN [FILE]: starts Kdenlive (on FILE) as $kdenlive_pid, its output
+# added to $work/kdenlive.log, and sets $main to the id of its main window whose title matches.
+# A Kdenlive that ends before its window shows (on a busy machine Qt now and then cannot reach
+# the fresh display) or whose window does not show is started again, three times at the most;
+# fails after that, $main empty.
+open_kdenlive() {
+  local pattern=$1 attempt
+  shift
+  for attempt in 1 2 3; do
+    dbus-run-session -- kdenlive "$@" >>"$work/kdenlive.log" 2>&1 &
+    kdenlive_pid=$!
+    main=$(wait_for_kdenlive "$pattern") && return 0
+    stop_kdenlive
+    echo "     (attempt $attempt: no Kdenlive window)"
+  done
+  main=""
   return 1
 }

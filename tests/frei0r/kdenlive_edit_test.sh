@@ -67,10 +67,7 @@ shot() { [ -z "$keep" ] || import -window root "$keep/$1.png"; }
 # the screen so that the clicks below find their places in the default layout.
 open_project() {
   rm -rf "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"  # each start with the default layout
-  dbus-run-session -- kdenlive "$1" >>"$work/kdenlive.log" 2>&1 &
-  kdenlive_pid=$!
-  main=$(wait_for_kdenlive "^project ") || main=""
-  [ -n "$main" ] || { echo "FAIL Kdenlive did not open the project"; tail -20 "$work/kdenlive.log"; exit 1; }
+  open_kdenlive "^project " "$1" || { echo "FAIL Kdenlive did not open the project"; tail -20 "$work/kdenlive.log"; exit 1; }
   xdotool windowsize "$main" 1600 1000 windowmove "$main" 0 0
   sleep 8
 }

@@ -11,13 +11,9 @@ work=$(mktemp -d)
 kdenlive_home "$xml_dir"
 export FREI0R_PATH=$frei0r_dir
 
-dbus-run-session -- kdenlive >"$work/kdenlive.log" 2>&1 &
-kdenlive_pid=$!
-
 # A first start may ask whether to reset the configuration and shows the welcome dialog; then
 # the main window opens with a new project, "Untitled".
-main=$(wait_for_kdenlive "^Untitled") || main=""
-[ -n "$main" ] || { echo "FAIL Kdenlive's main window did not open"; tail -20 "$work/kdenlive.log"; exit 1; }
+open_kdenlive "^Untitled" || { echo "FAIL Kdenlive's main window did not open"; tail -20 "$work/kdenlive.log"; exit 1; }
 sleep 10
 # The Compositions tab of the default layout, below the Project Bin.
 xdotool mousemove 122 465 click 1
