@@ -219,8 +219,9 @@ inline __attribute__((always_inline)) GroupFate FirstPass(const LaneSpan<L>& spa
     if (depth != nullptr) L::StoreDepth(depth, z, stored, drawn, live);
     D ufd = uf, vfd = vf;
     if ((drawn & interior) != L::kAll) {
-        // The other lanes (not drawn, or shaded apart) sample texel (0, 0), which an interior
-        // texel's texture has.
+        // The other lanes (not drawn, or shaded apart) sample texel (0, 0), which is interior
+        // where any texel is; a group without a drawn interior texel is not shaded by the
+        // lanes (SecondPass).
         ufd = L::Keep(uf, drawn & interior);
         vfd = L::Keep(vf, drawn & interior);
         group.uf = uf;
@@ -246,13 +247,20 @@ template <class L, LaneShade kShade, bool kForward>
 inline __attribute__((always_inline)) int32_t SecondPass(const LaneShading& shading,
                                                          const Texture& texture, const Light& light,
                                                          const LaneGroup<L>& group) {
-    const typename L::Colours colours = ShadeGroup<L, kShade>(shading, group);
     if (group.plain) {
+        const typename L::Colours colours = ShadeGroup<L, kShade>(shading, group);
         L::StoreAll(group.pixel, colours);
         return L::LastLane(colours, kForward);
     }
     uint8_t bytes[sizeof(typename L::Colours)];
-    L::Store(bytes, colours);
+    if ((group.drawn & ~group.edge) != 0) {
+        L::Store(bytes, ShadeGroup<L, kShade>(shading, group));
+    } else {
+        // Every drawn texel is shaded apart: the lanes read no texel, since texel (0, 0), which
+        // the other lanes sample, need not be an interior one (a texture of one column or of
+        // one stored row has none, and its lower row lies outside the picture).
+        std::memset(bytes, 0, sizeof bytes);
+    }
     if (group.edge != 0) {
         // Texels of the last column or row: the pixel-by-pixel shading (inside the texture,
         // so it neither reads nor needs the register).

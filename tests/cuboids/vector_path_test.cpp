@@ -149,15 +149,17 @@ struct SmallScene {
 };
 
 SmallScene MakeSmallScene(Dice& dice, const FormatCase& format, Vector3 light, uint32_t colour,
-                          float impact, int32_t size) {
+                          float impact, int32_t size,
+                          int32_t textureWidth = SmallScene::kTextureWidth,
+                          int32_t textureRows = SmallScene::kTextureRows) {
     SmallScene c;
     c.format = format;
-    const int32_t textureStride = SmallScene::kTextureWidth * format.textureBytes;
-    const int32_t textureStored = (SmallScene::kTextureRows - 1) / format.textureDivisor + 1;
+    const int32_t textureStride = textureWidth * format.textureBytes;
+    const int32_t textureStored = (textureRows - 1) / format.textureDivisor + 1;
     c.texels.resize(static_cast<size_t>(textureStride) * textureStored);
     for (uint8_t& t : c.texels) t = static_cast<uint8_t>(dice.Integer(0, 255));
-    c.texture = ImageView{c.texels.data(), format.textureBytes, textureStride,
-                          SmallScene::kTextureWidth, SmallScene::kTextureRows, format.textureDivisor};
+    c.texture = ImageView{c.texels.data(), format.textureBytes, textureStride, textureWidth,
+                          textureRows, format.textureDivisor};
     const int32_t stored = SmallScene::kRows / format.targetDivisor;
     c.pixels.assign(static_cast<size_t>(SmallScene::kWidth) * format.targetBytes * stored, 0x11);
     c.depth.resize(static_cast<size_t>(SmallScene::kWidth) * stored);
@@ -178,8 +180,8 @@ SmallScene MakeSmallScene(Dice& dice, const FormatCase& format, Vector3 light, u
         v.x = cx + dice.Uniform(-reach, reach);
         v.y = cy + dice.Uniform(-reach, reach);
         v.z = flat ? 0.0f : dice.Uniform(-20.0f, 20.0f);
-        v.u = dice.Uniform(-2.0f, SmallScene::kTextureWidth + 2.0f);
-        v.v = dice.Uniform(-2.0f, SmallScene::kTextureRows + 2.0f);
+        v.u = dice.Uniform(-2.0f, textureWidth + 2.0f);
+        v.v = dice.Uniform(-2.0f, textureRows + 2.0f);
     }
     t.impact = impact;
     t.gloss = 1;
@@ -299,6 +301,35 @@ TEST(VectorPathTest, ShortSpansAndBorderTexelsMatchTheLiteralReading) {
                                 << " impact " << impact;
                         }
                     }
+                }
+            }
+        }
+    }
+}
+
+// Textures without an interior texel (one row, one column, one stored row of two, one texel),
+// exactly as large as their texels, under triangles over the whole target: every texel a span
+// meets lies on the texture's last row or column or outside it. No copy reads past the
+// texture's bytes (the sanitized build sees it) or draws other than the literal reading.
+TEST(VectorPathTest, TexturesWithoutInteriorTexelsMatchTheLiteralReading) {
+    struct Shape {
+        int32_t width, rows, divisor;
+    };
+    const Shape shapes[] = {{9, 1, 1}, {1, 7, 1}, {9, 2, 2}, {1, 1, 1}};
+    const std::vector<Copy> copies = CopiesOnThisMachine();
+    Dice dice(1729u);
+    int32_t n = 0;
+    for (const Shape& shape : shapes) {
+        for (float impact : {0.0f, 0.6f}) {
+            for (int32_t k = 0; k < 12; ++k, ++n) {
+                const SmallScene c =
+                    MakeSmallScene(dice, FormatCase{3, 3, 1, shape.divisor}, Vector3{0.3f, -0.2f, 1.0f},
+                                   0x808080, impact, 0, shape.width, shape.rows);
+                const cuboids_test::DrawnTriangle expected = DrawSmallScene(c, literal::DrawTriangle);
+                for (const Copy& copy : copies) {
+                    ASSERT_TRUE(cuboids_test::SameDrawing(DrawSmallScene(c, copy.draw), expected))
+                        << copy.name << " case " << n << " texture " << shape.width << "x"
+                        << shape.rows << " divisor " << shape.divisor;
                 }
             }
         }
