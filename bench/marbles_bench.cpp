@@ -1,7 +1,7 @@
 // Frame times of the Marbles effect: every preset at three points of the transition on a
 // standard and a full-HD frame, the smallest marble size of the dialog on full HD, and a
 // full-HD frame in bands on the frame pool. VFX_VECTOR_PATH=avx2 or sse2 keeps it on that copy
-// (bench/vector_path_choice.cpp).
+// (tests/common/vector_path_choice.cpp).
 #include <benchmark/benchmark.h>
 
 

@@ -3,6 +3,7 @@
 # libFuzzer targets (build-sanitize/, as tools/test-all.sh does), runs each effect's fuzzer for
 # SECONDS (default 1800) from its corpus, and merges the inputs that add coverage into
 # tests/fuzz/corpus/<effect> for committing. A fault stops it, naming the input.
+# VFX_VECTOR_PATH=avx2 or sse2 keeps the effects on that copy of their per-pixel work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
