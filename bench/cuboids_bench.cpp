@@ -50,7 +50,8 @@ BENCHMARK(BM_DenseGrid)->Unit(benchmark::kMillisecond);
 
 // The densest grid on frames far taller than wide (boxes of a fraction of a pixel pile up in
 // one or two columns, swinging ones magnified many times, the viewer a pixel or two away)
-// beside full HD with the same settings: a thin frame should cost no more than full HD.
+// beside full HD with the same settings: a thin frame should cost no more than full HD. The
+// frames of 16 and 64 columns (2^18 and 2^20 pixels) are the costliest shapes.
 void BM_ThinFrame(benchmark::State& state) {
     CuboidsSettings settings{};
     LoadCuboidsPreset(&settings, kCuboidsDefaultPreset);
@@ -65,6 +66,8 @@ BENCHMARK(BM_ThinFrame)
     ->Args({1, 16384})
     ->Args({2, 4097})
     ->Args({1, 100000})
+    ->Args({16, 16384})
+    ->Args({64, 16384})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
