@@ -4,11 +4,13 @@
 
 extern const MarblesVectorCode kMarblesSse2Code = kThisPathCode;
 
-const MarblesVectorCode& ActiveMarblesCode() {
-    switch (ActiveVectorPath()) {
+const MarblesVectorCode& MarblesCodeFor(VectorPath path) {
+    switch (path) {
         case VectorPath::Avx512: return kMarblesAvx512Code;
         case VectorPath::Avx2: return kMarblesAvx2Code;
         case VectorPath::Sse2: break;
     }
     return kMarblesSse2Code;
 }
+
+const MarblesVectorCode& ActiveMarblesCode() { return MarblesCodeFor(ActiveVectorPath()); }

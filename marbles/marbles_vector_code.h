@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "byte_blend.h"
+#include "core/vector_path.h"
 
 // Entries the column values of a marble have beyond its last column: the vector code reads
 // whole blocks of them.
@@ -100,6 +101,9 @@ struct MarblesVectorCode {
 extern const MarblesVectorCode kMarblesSse2Code;
 extern const MarblesVectorCode kMarblesAvx2Code;    // only where SupportedVectorPath() >= Avx2
 extern const MarblesVectorCode kMarblesAvx512Code;  // only where SupportedVectorPath() is Avx512
+
+// The copy of vector path `path` (run it only where the processor has that path).
+const MarblesVectorCode& MarblesCodeFor(VectorPath path);
 
 // The copy of the active vector path (ActiveVectorPath()).
 const MarblesVectorCode& ActiveMarblesCode();

@@ -66,9 +66,13 @@ struct Copy {
 };
 
 std::vector<Copy> CopiesOnThisMachine() {
-    std::vector<Copy> copies = {{"sse2", DrawTriangleSse2}};
-    if (SupportedVectorPath() >= VectorPath::Avx2) copies.push_back({"avx2", DrawTriangleAvx2});
-    if (SupportedVectorPath() >= VectorPath::Avx512) copies.push_back({"avx512", DrawTriangleAvx512});
+    // In the order of VectorPath.
+    int32_t (*const draw[])(ImageView*, const SceneParams*, Triangle*) = {
+        DrawTriangleSse2, DrawTriangleAvx2, DrawTriangleAvx512};
+    std::vector<Copy> copies;
+    for (VectorPath path : AvailableVectorPaths()) {
+        copies.push_back({VectorPathName(path), draw[static_cast<int>(path)]});
+    }
     return copies;
 }
 

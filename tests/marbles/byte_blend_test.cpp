@@ -8,7 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "marbles_copies.h"
+#include "common/vector_path_limit.h"
+#include "marbles_vector_code.h"
 #include "core/numeric.h"
 
 namespace {
@@ -38,9 +39,9 @@ int32_t Expected(uint8_t from, uint8_t to, float weight) {
 }
 
 TEST(ByteBlendTest, ExactWeightsGiveTheDoubleFormulaForEveryPair) {
-    for (MarblesCopy copy : AvailableMarblesCopies()) {
-        const MarblesCopyScope scope(copy);
-        SCOPED_TRACE(NameOf(copy));
+    for (VectorPath copy : AvailableVectorPaths()) {
+        const VectorPathLimit scope(copy);
+        SCOPED_TRACE(VectorPathName(copy));
         const BytePairs pairs = AllBytePairs();
         const float weights[] = {0.0f,
                                  0x1p-22f,
@@ -72,9 +73,9 @@ TEST(ByteBlendTest, ExactWeightsGiveTheDoubleFormulaForEveryPair) {
 }
 
 TEST(ByteBlendTest, ScalingGivesTheTruncatedProductForEveryByte) {
-    for (MarblesCopy copy : AvailableMarblesCopies()) {
-        const MarblesCopyScope scope(copy);
-        SCOPED_TRACE(NameOf(copy));
+    for (VectorPath copy : AvailableVectorPaths()) {
+        const VectorPathLimit scope(copy);
+        SCOPED_TRACE(VectorPathName(copy));
         std::vector<uint8_t> in;
         for (int32_t b = 0; b < 256; ++b) in.push_back(static_cast<uint8_t>(b));
         for (int32_t b = 255; b > 245; --b) in.push_back(static_cast<uint8_t>(b));  // a partial block
@@ -92,9 +93,9 @@ TEST(ByteBlendTest, ScalingGivesTheTruncatedProductForEveryByte) {
 }
 
 TEST(ByteBlendTest, BlendsInPlaceOverEitherInput) {
-    for (MarblesCopy copy : AvailableMarblesCopies()) {
-        const MarblesCopyScope scope(copy);
-        SCOPED_TRACE(NameOf(copy));
+    for (VectorPath copy : AvailableVectorPaths()) {
+        const VectorPathLimit scope(copy);
+        SCOPED_TRACE(VectorPathName(copy));
         const BytePairs pairs = AllBytePairs();
         const float weight = 0.37f;
         const ByteBlend blend = PrepareByteBlend(weight);
@@ -110,9 +111,9 @@ TEST(ByteBlendTest, BlendsInPlaceOverEitherInput) {
 }
 
 TEST(ByteBlendTest, ShortAndOddRunsInPlaceTouchNothingBeyond) {
-    for (MarblesCopy copy : AvailableMarblesCopies()) {
-        const MarblesCopyScope scope(copy);
-        SCOPED_TRACE(NameOf(copy));
+    for (VectorPath copy : AvailableVectorPaths()) {
+        const VectorPathLimit scope(copy);
+        SCOPED_TRACE(VectorPathName(copy));
         const BytePairs pairs = AllBytePairs();
         const float weight = 0.8123f;
         const ByteBlend blend = PrepareByteBlend(weight);

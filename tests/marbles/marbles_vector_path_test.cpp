@@ -12,7 +12,8 @@
 #include "common/test_frames.h"
 #include "core/numeric.h"
 #include "marbles_frame.h"
-#include "marbles_copies.h"
+#include "common/vector_path_limit.h"
+#include "marbles_vector_code.h"
 #include "marbles_vector_code.h"
 #include "settings_generator.h"
 
@@ -37,11 +38,11 @@ TEST(MarblesVectorPathTest, RootsMatchBitForBit) {
             const double dySquared = trial == 3 ? -0.0 : random.Uniform(0.0f, 0.5f) * radiusSquared;
             std::vector<double> narrow(count + 1, 7.0);
             kMarblesSse2Code.roots(dxSquared.data(), dySquared, radiusSquared, radius, count, narrow.data());
-            for (MarblesCopy copy : AvailableMarblesCopies()) {
+            for (VectorPath copy : AvailableVectorPaths()) {
                 std::vector<double> wide(count + 1, 7.0);
-                CodeOf(copy).roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
+                MarblesCodeFor(copy).roots(dxSquared.data(), dySquared, radiusSquared, radius, count, wide.data());
                 ASSERT_EQ(0, std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(double)))
-                    << NameOf(copy) << " count " << count << " trial " << trial;
+                    << VectorPathName(copy) << " count " << count << " trial " << trial;
             }
         }
     }
@@ -69,14 +70,14 @@ TEST(MarblesVectorPathTest, CosinesMatchBitForBit) {
             std::vector<double> narrowTerm = heights, narrowLit(count + 1, 7.0);
             kMarblesSse2Code.cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
                                      narrowTerm.data(), narrowLit.data());
-            for (MarblesCopy copy : AvailableMarblesCopies()) {
+            for (VectorPath copy : AvailableVectorPaths()) {
                 std::vector<double> wideTerm = heights, wideLit(count + 1, 7.0);
-                CodeOf(copy).cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
+                MarblesCodeFor(copy).cosines(normalX.data(), normalY, lightZ, impact, gloss, count,
                                      wideTerm.data(), wideLit.data());
                 ASSERT_EQ(0, std::memcmp(narrowTerm.data(), wideTerm.data(), wideTerm.size() * sizeof(double)))
-                    << NameOf(copy) << " count " << count << " gloss " << gloss;
+                    << VectorPathName(copy) << " count " << count << " gloss " << gloss;
                 ASSERT_EQ(0, std::memcmp(narrowLit.data(), wideLit.data(), wideLit.size() * sizeof(double)))
-                    << NameOf(copy) << " count " << count << " gloss " << gloss;
+                    << VectorPathName(copy) << " count " << count << " gloss " << gloss;
             }
         }
     }
@@ -161,14 +162,14 @@ TEST(MarblesVectorPathTest, ShadedRunsMatchThePlainReading) {
             std::vector<uint8_t> expected = old;
             const bool inRange = ShadeRunPlainly(m, dxSquared.data(), normalX.data(), dySquared,
                                                  normalY, expected.data(), count);
-            for (MarblesCopy copy : AvailableMarblesCopies()) {
+            for (VectorPath copy : AvailableVectorPaths()) {
                 for (const bool declaredInRange : {inRange, false}) {
                     m.colourInRange = declaredInRange;
                     std::vector<uint8_t> pixels = old;
-                    CodeOf(copy).shadeRun(m, dxSquared.data(), normalX.data(), dySquared, normalY,
+                    MarblesCodeFor(copy).shadeRun(m, dxSquared.data(), normalX.data(), dySquared, normalY,
                                           pixels.data(), count);
                     ASSERT_EQ(expected, pixels)
-                        << NameOf(copy) << " count " << count
+                        << VectorPathName(copy) << " count " << count
                         << " trial " << trial << " gloss " << m.gloss << " alpha " << m.alpha
                         << (m.flat ? " flat" : "") << (declaredInRange ? " in range" : "");
                 }
@@ -218,7 +219,7 @@ TEST(MarblesVectorPathTest, ShadedRowsMatchThePlainReading) {
                 column += count + random.Whole(0, 3);
             }
         }
-        for (MarblesCopy copy : AvailableMarblesCopies()) {
+        for (VectorPath copy : AvailableVectorPaths()) {
             for (const bool declaredInRange : {inRange, false}) {
                 m.colourInRange = declaredInRange;
                 std::vector<uint8_t> actual = old;
@@ -226,9 +227,9 @@ TEST(MarblesVectorPathTest, ShadedRowsMatchThePlainReading) {
                     runs[i].pixel = actual.data() + static_cast<size_t>(runRows[i]) * stride +
                                     3 * static_cast<size_t>(runs[i].column);
                 }
-                CodeOf(copy).shadeRows(m, dxSquared.data(), normalX.data(), runs.data(),
+                MarblesCodeFor(copy).shadeRows(m, dxSquared.data(), normalX.data(), runs.data(),
                                        static_cast<int32_t>(runs.size()));
-                ASSERT_EQ(expected, actual) << NameOf(copy) << " trial " << trial << " gloss " << m.gloss
+                ASSERT_EQ(expected, actual) << VectorPathName(copy) << " trial " << trial << " gloss " << m.gloss
                                             << " alpha " << m.alpha << (m.flat ? " flat" : "")
                                             << (declaredInRange ? " in range" : "");
             }
@@ -257,24 +258,24 @@ TEST(MarblesVectorPathTest, OffsetsMatchThePlainReading) {
             }
             // Both fills for columns (steps of one), the row fill for every step; each must
             // leave the entry past count alone.
-            for (MarblesCopy copy : AvailableMarblesCopies()) {
+            for (VectorPath copy : AvailableVectorPaths()) {
                 for (const bool rows : {false, true}) {
                     if (!rows && step != 1.0) continue;
                     std::vector<double> gotSquares(count + 1, 7.0), gotNormals(count + 1, 7.0);
                     if (rows) {
-                        CodeOf(copy).fillRows(start, step, centre, radius, light, count,
+                        MarblesCodeFor(copy).fillRows(start, step, centre, radius, light, count,
                                               gotSquares.data(), gotNormals.data());
                     } else {
-                        CodeOf(copy).fillColumns(start, centre, radius, light, count,
+                        MarblesCodeFor(copy).fillColumns(start, centre, radius, light, count,
                                                  gotSquares.data(), gotNormals.data());
                     }
                     const char* what = rows ? " rows" : " columns";
                     ASSERT_EQ(0, std::memcmp(squares.data(), gotSquares.data(), count * sizeof(double)))
-                        << NameOf(copy) << what << ", count " << count << " trial " << trial;
+                        << VectorPathName(copy) << what << ", count " << count << " trial " << trial;
                     ASSERT_EQ(0, std::memcmp(normals.data(), gotNormals.data(), count * sizeof(double)))
-                        << NameOf(copy) << what << ", count " << count << " trial " << trial;
+                        << VectorPathName(copy) << what << ", count " << count << " trial " << trial;
                     ASSERT_TRUE(gotSquares[count] == 7.0 && gotNormals[count] == 7.0)
-                        << NameOf(copy) << what << ": written past the end";
+                        << VectorPathName(copy) << what << ": written past the end";
                 }
             }
         }
@@ -306,11 +307,11 @@ TEST(MarblesVectorPathTest, CoveredColumnsMatchThePlainTest) {
                     if (!(dxSquared[k] + dySquared[r] >= limit)) expected[r] |= uint64_t{1} << k;
                 }
             }
-            for (MarblesCopy copy : AvailableMarblesCopies()) {
+            for (VectorPath copy : AvailableVectorPaths()) {
                 std::vector<uint64_t> masks(dySquared.size(), 0xDEADu);
-                CodeOf(copy).coverRows(dxSquared.data(), columns, limit, dySquared.data(),
+                MarblesCodeFor(copy).coverRows(dxSquared.data(), columns, limit, dySquared.data(),
                                        static_cast<int32_t>(dySquared.size()), masks.data());
-                ASSERT_EQ(expected, masks) << NameOf(copy) << " columns " << columns << " trial " << trial;
+                ASSERT_EQ(expected, masks) << VectorPathName(copy) << " columns " << columns << " trial " << trial;
             }
         }
     }
@@ -321,23 +322,23 @@ TEST(MarblesVectorPathTest, CoveredColumnsMatchThePlainTest) {
                                              float progress, MarblesSettings settings) {
     std::vector<uint8_t> sse2Output;
     int32_t sse2Result = 0;
-    for (MarblesCopy copy : AvailableMarblesCopies()) {
-        const MarblesCopyScope scope(copy);
+    for (VectorPath copy : AvailableVectorPaths()) {
+        const VectorPathLimit scope(copy);
         test_frames::FrameSet frames =
             test_frames::MakeFrameSet(width, rows, test_frames::Pattern::Detail, 3);
         const EffectRequest request = FrameRequest(frames, &settings, progress);
         const FrameSetup setup = test_frames::DecodedSetup(request, halfHeight ? 1 : 0);
         const int32_t result = RenderMarblesFrame(setup, settings);
-        if (copy == MarblesCopy::Sse2) {
+        if (copy == VectorPath::Sse2) {
             sse2Result = result;
             sse2Output = frames.output.bytes;
             continue;
         }
-        if (result != sse2Result) return ::testing::AssertionFailure() << NameOf(copy) << ": results differ";
+        if (result != sse2Result) return ::testing::AssertionFailure() << VectorPathName(copy) << ": results differ";
         for (size_t i = 0; i < sse2Output.size(); ++i) {
             if (sse2Output[i] != frames.output.bytes[i]) {
                 return ::testing::AssertionFailure()
-                       << NameOf(copy) << ", byte " << i << ": " << int{frames.output.bytes[i]}
+                       << VectorPathName(copy) << ", byte " << i << ": " << int{frames.output.bytes[i]}
                        << " instead of " << int{sse2Output[i]};
             }
         }
